@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "foundation/variant.h"
+TEST(Smoke, Builds) { EXPECT_EQ(Variant(1).ToString(), "1"); }

@@ -1,0 +1,14 @@
+#include "foundation/tobject.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+
+QString TObject::ClassName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    return name;
+}
