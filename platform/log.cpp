@@ -1,4 +1,4 @@
-#include "foundation/log.h"
+#include "platform/log.h"
 
 #include <cstdio>
 #include <mutex>
