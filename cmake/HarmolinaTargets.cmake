@@ -34,6 +34,7 @@ function(hm_add_tests prefix)
         set(target ${prefix}_${base})
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} hm_testmain GTest::gtest GTest::gmock)
+        target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/testsupport/qt_printers.h)
         add_test(NAME ${target} COMMAND ${target})
         set_tests_properties(${target} PROPERTIES
             TIMEOUT 900

@@ -75,12 +75,10 @@ enum class TeventRaisePolicy {
     Propagate,       // stop this firing and pass the exception to the caller
 };
 
-class TcustomEventList {
+class TcustomEventList : public TObject {
 public:
     TcustomEventList() = default;
-    TcustomEventList(const TcustomEventList&) = delete;
-    TcustomEventList& operator=(const TcustomEventList&) = delete;
-    virtual ~TcustomEventList();
+    ~TcustomEventList() override;
 
     int Count() const { return int(FItems.size()); }
     // Frees every subscription, from the last to the first.

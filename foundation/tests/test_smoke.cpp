@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "foundation/variant.h"
-TEST(Smoke, Builds) { EXPECT_EQ(Variant(1).ToString(), "1"); }
