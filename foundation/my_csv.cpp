@@ -9,7 +9,9 @@ namespace {
 
 constexpr QChar kQuote = u'"';
 
-inline bool IsBlank(QChar c) { return c.unicode() <= ' '; }
+inline bool IsBlank(QChar c) {
+    return c.unicode() <= ' ';
+}
 
 // Trim of blanks and control characters (everything up to space).
 QStringView TrimBlanks(QStringView s) {
@@ -62,7 +64,8 @@ QString UnquoteCSVFieldView(QStringView s) {
 // view of Line together with whether it was quoted. Every step moves
 // forward, so the work is linear in the line's length whatever it holds.
 template <class AddField>
-void ScanDelimited(QStringView line, QChar delimiter, QChar quoteEnd, QChar quoteStart, AddField&& add) {
+void ScanDelimited(QStringView line, QChar delimiter, QChar quoteEnd, QChar quoteStart,
+                   AddField&& add) {
     const qsizetype n = line.size();
     qsizetype pos = 0;
     while (pos < n) {
@@ -114,8 +117,10 @@ QString QuoteField(QChar Delimiter, const QString& Text) {
     bool enclose = !Text.isEmpty() && (IsBlank(Text.front()) || IsBlank(Text.back()));
     bool hasQuote = false;
     for (QChar c : Text) {
-        if (c == kQuote) hasQuote = true;
-        else if (c == Delimiter) enclose = true;
+        if (c == kQuote)
+            hasQuote = true;
+        else if (c == Delimiter)
+            enclose = true;
     }
     if (!enclose && !hasQuote) return Text;
     QString r;
@@ -129,11 +134,16 @@ QString QuoteField(QChar Delimiter, const QString& Text) {
     return r;
 }
 
-void UnquoteField(QString& Text) { Text = UnquoteFieldView(Text); }
+void UnquoteField(QString& Text) {
+    Text = UnquoteFieldView(Text);
+}
 
-QString UnquoteCSVField(const QString& Text) { return UnquoteCSVFieldView(Text); }
+QString UnquoteCSVField(const QString& Text) {
+    return UnquoteCSVFieldView(Text);
+}
 
-void SplitDelimitedText(QChar Delimiter, const QString& Line, TStringList& Strings, QChar QuoteEnd, QChar QuoteStart) {
+void SplitDelimitedText(QChar Delimiter, const QString& Line, TStringList& Strings, QChar QuoteEnd,
+                        QChar QuoteStart) {
     InUpdate(Strings, [&] {
         Strings.Clear();
         ScanDelimited(Line, Delimiter, QuoteEnd, QuoteStart,
@@ -141,7 +151,9 @@ void SplitDelimitedText(QChar Delimiter, const QString& Line, TStringList& Strin
     });
 }
 
-void SplitCSVText(const QString& Line, TStringList& Strings) { SplitDelimitedText(',', Line, Strings, kQuote, kQuote); }
+void SplitCSVText(const QString& Line, TStringList& Strings) {
+    SplitDelimitedText(',', Line, Strings, kQuote, kQuote);
+}
 
 QString JoinDelimitedText(QChar Delimiter, const TStringList& Strings) {
     QString r;
@@ -163,7 +175,9 @@ QString JoinDelimitedText(QChar Delimiter, const TStringList& Strings) {
     return r;
 }
 
-QString JoinCSVText(const TStringList& Strings) { return JoinDelimitedText(',', Strings); }
+QString JoinCSVText(const TStringList& Strings) {
+    return JoinDelimitedText(',', Strings);
+}
 
 void ParseCSVLine(const QString& Line, TStringList& Strings) {
     InUpdate(Strings, [&] {
@@ -189,6 +203,7 @@ void TcsvFile::Clear() {
 TstringTableRow* TcsvFile::AddLine(const QString& Line) {
     auto* row = new TstringTableRow();
     row->SetHeaderRow(FHeaderRow.get());
+    row->SetCapacity(FHeaderRow->Count());
     Add(row);
     SplitDelimitedText(FDelimiter, Line, *row);
     return row;
@@ -207,7 +222,9 @@ bool TcsvFile::LoadFromFile(const QString& FileName) {
     if (!info.exists()) return false;
     try {
         if (info.size() > MaxFileSize) {
-            LogMessage(QString("CSV file \"%1\" is too large to load (%2 bytes)").arg(FileName).arg(info.size()));
+            LogMessage(QString("CSV file \"%1\" is too large to load (%2 bytes)")
+                           .arg(FileName)
+                           .arg(info.size()));
             return false;
         }
         TStringList lines;

@@ -22,8 +22,8 @@ void UnquoteField(QString& Text);
 // after the closing quote up to the next delimiter is dropped. An unquoted
 // field runs to the next delimiter; a delimiter at the very end adds an
 // empty field when it follows an unquoted field.
-void SplitDelimitedText(QChar Delimiter, const QString& Line, TStringList& Strings, QChar QuoteEnd = '"',
-                        QChar QuoteStart = '"');
+void SplitDelimitedText(QChar Delimiter, const QString& Line, TStringList& Strings,
+                        QChar QuoteEnd = '"', QChar QuoteStart = '"');
 void SplitCSVText(const QString& Line, TStringList& Strings);
 // The strings through QuoteField, separated by Delimiter. A final empty
 // string that splitting would otherwise lose is written as "".
@@ -39,7 +39,7 @@ QString UnquoteCSVField(const QString& Text);
 // A CSV file as a table: the first line names the columns (the header row),
 // every further line is a data row in header mode.
 class TcsvFile : public TqzObjectList, public virtual IobjectTable {
-public:
+  public:
     TcsvFile();
     ~TcsvFile() override;
 
@@ -67,7 +67,7 @@ public:
 
     static constexpr qint64 MaxFileSize = 512LL * 1024 * 1024;
 
-private:
+  private:
     std::unique_ptr<TstringTableRow> FHeaderRow;
     QChar FDelimiter = ',';
 };

@@ -9,17 +9,25 @@
 #include "foundation/string_list.h"
 #include "foundation/sysutils.h"
 
-QString MakeNameValue(const QString& Name, const QString& Value) { return Name + QLatin1Char('=') + Value; }
+QString MakeNameValue(const QString& Name, const QString& Value) {
+    return Name + QLatin1Char('=') + Value;
+}
 
-QString MakeNameValueInt(const QString& Name, int32_t Value) { return MakeNameValue(Name, QString::number(Value)); }
+QString MakeNameValueInt(const QString& Name, int32_t Value) {
+    return MakeNameValue(Name, QString::number(Value));
+}
 
 QString MakeNameValueInt64(const QString& Name, int64_t Value) {
     return MakeNameValue(Name, QString::number(qint64(Value)));
 }
 
-QString BoolToText(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString BoolToText(bool Value) {
+    return Value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
-QString MakeNameValueBool(const QString& Name, bool Value) { return MakeNameValue(Name, BoolToText(Value)); }
+QString MakeNameValueBool(const QString& Name, bool Value) {
+    return MakeNameValue(Name, BoolToText(Value));
+}
 
 void SplitNameValue(const QString& Line, QString& Name, QString& Value) {
     const qsizetype p = Line.indexOf(QLatin1Char('='));
@@ -89,7 +97,9 @@ void TstringNameValue::SetValue(const Variant& Value) {
     }
 }
 
-TnameValueList::TnameValueList() : TnewStringObjectList(true) { SetSorted(true); }
+TnameValueList::TnameValueList() : TnewStringObjectList(true) {
+    SetSorted(true);
+}
 
 QString TnameValueList::GetItemName(TObject* Item) {
     auto* item = dynamic_cast<TcustomNameValue*>(Item);
@@ -106,8 +116,8 @@ TcustomNameValue* TnameValueList::GetItem(int Index) {
     return dynamic_cast<TcustomNameValue*>(Items(Index));
 }
 
-TcustomNameValue* TnameValueList::GetOrAdd(const QString& Name, TnameValueClass ItemClass, const Variant& Value,
-                                           bool SetIt) {
+TcustomNameValue* TnameValueList::GetOrAdd(const QString& Name, TnameValueClass ItemClass,
+                                           const Variant& Value, bool SetIt) {
     TcustomNameValue* item = FindValue(Name);
     if (!item) {
         if (!ItemClass) ItemClass = &CreateNameValue<TstringNameValue>;
@@ -131,7 +141,9 @@ bool TnameValueList::LoadFromFile(const QString& FileName) {
         const QFileInfo info(FileName);
         if (!info.isFile()) return false;
         if (info.size() > MaxFileSize) {
-            LogMessage(QString("Name-value file \"%1\" is too large to load (%2 bytes)").arg(FileName).arg(info.size()));
+            LogMessage(QString("Name-value file \"%1\" is too large to load (%2 bytes)")
+                           .arg(FileName)
+                           .arg(info.size()));
             return false;
         }
         TStringList file;
@@ -140,9 +152,13 @@ bool TnameValueList::LoadFromFile(const QString& FileName) {
         // first of equal lines is kept, as a sorted list ignoring duplicates
         // would keep it).
         QStringList lines = file.ToStringList();
-        auto less = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+        auto less = [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        };
         std::stable_sort(lines.begin(), lines.end(), less);
-        auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+        auto same = [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        };
         lines.erase(std::unique(lines.begin(), lines.end(), same), lines.end());
         QString name, value;
         for (const QString& line : lines) {
@@ -151,7 +167,8 @@ bool TnameValueList::LoadFromFile(const QString& FileName) {
         }
         return true;
     } catch (const std::exception& e) {
-        LogMessage(QString("Cannot load name-value file \"%1\": %2").arg(FileName, ExceptionMessage(e)));
+        LogMessage(
+            QString("Cannot load name-value file \"%1\": %2").arg(FileName, ExceptionMessage(e)));
         return false;
     }
 }
@@ -167,7 +184,8 @@ bool TnameValueList::SaveToFile(const QString& FileName) {
         lines.SaveToFile(FileName);
         return true;
     } catch (const std::exception& e) {
-        LogMessage(QString("Cannot save name-value file \"%1\": %2").arg(FileName, ExceptionMessage(e)));
+        LogMessage(
+            QString("Cannot save name-value file \"%1\": %2").arg(FileName, ExceptionMessage(e)));
         return false;
     }
 }

@@ -22,7 +22,7 @@ bool TextToBool(const QString& Text);
 
 // A named value.
 class TcustomNameValue : public TObject {
-public:
+  public:
     explicit TcustomNameValue(const QString& Name = QString()) : FName(Name) {}
 
     const QString& Name() const { return FName; }
@@ -43,12 +43,12 @@ public:
     // GetAsEscapedText: a literal backslash-n in a value reads as a break.
     void SetAsEscapedText(const QString& Text);
 
-private:
+  private:
     QString FName;
 };
 
 class TstringNameValue : public TcustomNameValue {
-public:
+  public:
     using TcustomNameValue::TcustomNameValue;
 
     const QString& Value() const { return FValue; }
@@ -60,7 +60,7 @@ public:
     void SetAsString(const QString& Text) override { FValue = Text; }
     void Clear() override { FValue.clear(); }
 
-private:
+  private:
     QString FValue;
 };
 
@@ -73,7 +73,7 @@ TcustomNameValue* CreateNameValue() {
 
 // Named values kept in case-insensitive name order; owns its items.
 class TnameValueList : public TnewStringObjectList {
-public:
+  public:
     TnameValueList();
 
     QString GetItemName(TObject* Item) override;
@@ -84,7 +84,8 @@ public:
     TcustomNameValue* GetItem(int Index);
     // The named item, created from ItemClass at its sorted place when absent;
     // given Value when SetIt.
-    TcustomNameValue* GetOrAdd(const QString& Name, TnameValueClass ItemClass, const Variant& Value, bool SetIt);
+    TcustomNameValue* GetOrAdd(const QString& Name, TnameValueClass ItemClass, const Variant& Value,
+                               bool SetIt);
     TcustomNameValue* GetOrAddText(const QString& Name,
                                    TnameValueClass ItemClass = &CreateNameValue<TstringNameValue>);
 

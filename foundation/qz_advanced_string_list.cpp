@@ -4,7 +4,9 @@
 
 namespace {
 // A NUL ends the command line as it would end a C string.
-inline char16_t At(const QString& s, qsizetype i) { return i < s.size() ? s[i].unicode() : 0; }
+inline char16_t At(const QString& s, qsizetype i) {
+    return i < s.size() ? s[i].unicode() : 0;
+}
 }  // namespace
 
 qsizetype TcustomCommandLineParser::GetParam(qsizetype Position, QString& Arg) const {

@@ -10,12 +10,12 @@
 
 // The list a parsed command line is put into, one argument per line.
 class TqzAdvancedStringList : public TqzStringList {
-public:
+  public:
     using TqzStringList::TqzStringList;
 };
 
 class TcustomCommandLineParser : public TObject {
-public:
+  public:
     explicit TcustomCommandLineParser(TStringList* Target = nullptr) : FTarget(Target) {}
 
     const QString& CommandLine() const { return FCommandLine; }
@@ -42,7 +42,7 @@ public:
     // one leading switch character.
     QString ParamStr(int Index) const;
 
-private:
+  private:
     QString StripSwitch(QString Arg) const;
 
     QString FCommandLine;
@@ -53,7 +53,7 @@ private:
 
 // The parser used for command lines received from another instance.
 class TremoteCommandLineParser : public TcustomCommandLineParser {
-public:
+  public:
     using TcustomCommandLineParser::TcustomCommandLineParser;
 };
 

@@ -1,10 +1,11 @@
 #include "foundation/xml_interfaces.h"
 
-
 #include "foundation/name_values.h"
 #include "foundation/sysutils.h"
 
-QString TmyCustomXMLer::GetElementName() { return FElementName.isEmpty() ? GetXMLClassName() : FElementName; }
+QString TmyCustomXMLer::GetElementName() {
+    return FElementName.isEmpty() ? GetXMLClassName() : FElementName;
+}
 
 TXMLerStringList::TXMLerStringList() : FXMLer(std::make_unique<TstringListXMLer>(this)) {}
 
@@ -13,7 +14,8 @@ TXMLerStringList::~TXMLerStringList() = default;
 void TstringListXMLer::WriteValues(TStringList& Lines) {
     if (!FList) return;
     FList->BeforeWrite(Lines);
-    for (int i = 0; i < FList->Count(); ++i) Lines.Add(MakeNameValue(QStringLiteral("string"), FList->Strings(i)));
+    for (int i = 0; i < FList->Count(); ++i)
+        Lines.Add(MakeNameValue(QStringLiteral("string"), FList->Strings(i)));
 }
 
 void TstringListXMLer::ReadValues(TStringList& Lines) {
@@ -39,7 +41,8 @@ QString NodeToNameValue(const QDomNode& Node) {
 }
 
 bool ReadXMLerNode(const QDomNode& Node, TmyCustomXMLer* XMLer) {
-    if (!XMLer || Node.isNull() || !SameText(Node.nodeName(), XMLer->GetElementName())) return false;
+    if (!XMLer || Node.isNull() || !SameText(Node.nodeName(), XMLer->GetElementName()))
+        return false;
     LoadXMLerFromNode(Node, XMLer);
     return true;
 }
@@ -47,12 +50,14 @@ bool ReadXMLerNode(const QDomNode& Node, TmyCustomXMLer* XMLer) {
 void LoadXMLerFromNode(const QDomNode& Node, TmyCustomXMLer* XMLer) {
     if (!XMLer || Node.isNull()) return;
     const QDomElement element = Node.toElement();
-    if (element.hasAttribute(QStringLiteral("id"))) XMLer->SetName(element.attribute(QStringLiteral("id")));
+    if (element.hasAttribute(QStringLiteral("id")))
+        XMLer->SetName(element.attribute(QStringLiteral("id")));
     XMLer->BeforeRead();
     TStringList lines;
     // Only elements are values or objects; text, comments and the like are
     // not part of the layout.
-    for (QDomElement child = Node.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = Node.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
         if (SameText(child.attribute(QStringLiteral("kind")), QStringLiteral("class")))
             XMLer->ReadChildNode(child);
         else
@@ -69,7 +74,8 @@ bool IsXMLName(const QString& s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         const bool start = c.isLetter() || c == '_' || c == ':';
-        if (i == 0 ? !start : !(start || c.isDigit() || c == '-' || c == '.' || c.isMark())) return false;
+        if (i == 0 ? !start : !(start || c.isDigit() || c == '-' || c == '.' || c.isMark()))
+            return false;
     }
     return true;
 }

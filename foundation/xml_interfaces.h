@@ -16,7 +16,7 @@
 #include "foundation/string_objects.h"
 
 class TmyCustomXMLer : public TObject {
-public:
+  public:
     explicit TmyCustomXMLer(TObject* Owner = nullptr) : FOwner(Owner) {}
 
     // The object served (not owned).
@@ -43,7 +43,7 @@ public:
     const QString& ElementName() const { return FElementName; }
     void SetElementName(const QString& Value) { FElementName = Value; }
 
-private:
+  private:
     QString FName;
     TObject* FOwner;
     QString FElementName;
@@ -53,7 +53,7 @@ class TstringListXMLer;
 
 // A string list with its own XMLer; its lines are "string" values.
 class TXMLerStringList : public TmyStringList {
-public:
+  public:
     TXMLerStringList();
     ~TXMLerStringList() override;
 
@@ -64,12 +64,12 @@ public:
     virtual void BeforeWrite(TStringList& Lines) { (void)Lines; }
     virtual void BeforeRead(TStringList& Lines) { (void)Lines; }
 
-private:
+  private:
     std::unique_ptr<TstringListXMLer> FXMLer;
 };
 
 class TstringListXMLer : public TmyCustomXMLer {
-public:
+  public:
     explicit TstringListXMLer(TXMLerStringList* Owner) : TmyCustomXMLer(Owner), FList(Owner) {}
 
     TXMLerStringList* List() const { return FList; }
@@ -80,7 +80,7 @@ public:
     // of the "string" lines (any case) in their order.
     void ReadValues(TStringList& Lines) override;
 
-private:
+  private:
     TXMLerStringList* FList;
 };
 

@@ -30,7 +30,7 @@ TEST(CsvTextTest, SplitTable) {
         {R"("a""b")", {"a\"b"}},
         {"  a , b", {"a", "b"}},
         {R"(" a ",b)", {" a ", "b"}},
-        {R"("x",)", {"x"}},  // no trailing empty field after a quoted one
+        {R"("x",)", {"x"}},   // no trailing empty field after a quoted one
         {R"("""")", {"\""}},  // a quoted field whose content begins with a quote
         {R"("""a",b)", {"\"a", "b"}},
         {R"("""""")", {"\"\""}},
@@ -83,7 +83,8 @@ TEST(CsvTextTest, QuoteAndUnquoteFields) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"", ""}, {"\"a\"", "a"}, {"  b\t", "b"}, {"\" c \"", " c "}, {"a\"\"b", "a\"b"}, {"\"", ""}, {" \"x\" ", "\"x\""},
+        {"", ""},           {"\"a\"", "a"}, {"  b\t", "b"},       {"\" c \"", " c "},
+        {"a\"\"b", "a\"b"}, {"\"", ""},     {" \"x\" ", "\"x\""},
     };
     for (const auto& c : cases) {
         QString s = QString::fromUtf8(c.in);
@@ -191,7 +192,8 @@ TEST(TcsvFileTest, LoadFromFile) {
     TcsvFile csv;
     csv.SetDelimiter(';');
     EXPECT_FALSE(csv.LoadFromFile(dir.filePath("missing.csv")));
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir.filePath("t.csv"), "Name;Genre\r\nBj\xF6rk;Pop\nx;\"a;b\"\r\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.filePath("t.csv"),
+                                            "Name;Genre\r\nBj\xF6rk;Pop\nx;\"a;b\"\r\n"));
     ASSERT_TRUE(csv.LoadFromFile(dir.filePath("t.csv")));
     ASSERT_EQ(csv.Count(), 2);
     EXPECT_EQ(csv.Row(0)->ToStringList(), QStringList({QString::fromUtf8("Björk"), "Pop"}));

@@ -22,12 +22,14 @@ TEST(NameValueLinesTest, TextToBoolTable) {
         const char* text;
         bool expected;
     } cases[] = {
-        {"y", false},  {"Y", true},     {"1", true},    {"T", true},     {"t", false},    {"0", false},
-        {"2", true},   {"00", false},   {"-1", true},   {"10", true},    {"+0", false},   {"999", true},
-        {"", false},   {"-", false},    {"1a", false},  {" 1", false},   {"yes", false},  {"TRUE", true},
-        {"true", true}, {"True", true}, {"1000", false}, {"false", false}, {"truex", false},
+        {"y", false},    {"Y", true},      {"1", true},      {"T", true},    {"t", false},
+        {"0", false},    {"2", true},      {"00", false},    {"-1", true},   {"10", true},
+        {"+0", false},   {"999", true},    {"", false},      {"-", false},   {"1a", false},
+        {" 1", false},   {"yes", false},   {"TRUE", true},   {"true", true}, {"True", true},
+        {"1000", false}, {"false", false}, {"truex", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(TextToBool(QString::fromUtf8(c.text)), c.expected) << "'" << c.text << "'";
+    for (const auto& c : cases)
+        EXPECT_EQ(TextToBool(QString::fromUtf8(c.text)), c.expected) << "'" << c.text << "'";
 }
 
 TEST(NameValueLinesTest, MakeAndSplit) {
@@ -42,7 +44,8 @@ TEST(NameValueLinesTest, MakeAndSplit) {
         const char* name;
         const char* value;
     } cases[] = {
-        {"a=b=c", "a", "b=c"}, {"noequals", "noequals", ""}, {"=v", "", "v"}, {"k=", "k", ""}, {"", "", ""},
+        {"a=b=c", "a", "b=c"}, {"noequals", "noequals", ""}, {"=v", "", "v"}, {"k=", "k", ""},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         QString name = "stale", value = "stale";
@@ -69,7 +72,7 @@ TEST(TstringNameValueTest, ValuesAndEscapes) {
 }
 
 class NameValueFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         previousSink = SetLogSink([this](const QString& m) { log.append(m); });
@@ -106,7 +109,9 @@ TEST_F(NameValueFileTest, SaveWritesEscapedSortedLinesAndLoadRestoresThem) {
 
 TEST_F(NameValueFileTest, LoadReadsForeignFilesAndOddLines) {
     // Windows-1252 bytes, a capital \N, a line without "=", a repeated line.
-    ASSERT_TRUE(WriteFileBytes(Path("in.txt"), QByteArray("caf\xE9=cr\xE8me\r\nm=l1\\Nl2\r\nbare\r\nbare\r\nz=\\\\n\r\n")));
+    ASSERT_TRUE(
+        WriteFileBytes(Path("in.txt"),
+                       QByteArray("caf\xE9=cr\xE8me\r\nm=l1\\Nl2\r\nbare\r\nbare\r\nz=\\\\n\r\n")));
     TnameValueList list;
     ASSERT_TRUE(list.LoadFromFile(Path("in.txt")));
     QStringList names;
@@ -137,14 +142,18 @@ TEST(CommandLineParserTest, TokenizesAsTheProgramsOwnCommandLine) {
         QStringList args;
     } cases[] = {
         // Paths stay whole on Linux; only "-" marks a switch.
-        {R"("/opt/a b/p" -play "x y.mp3" /music/z.mp3)", {"/opt/a b/p", "play", "x y.mp3", "/music/z.mp3"}},
+        {R"("/opt/a b/p" -play "x y.mp3" /music/z.mp3)",
+         {"/opt/a b/p", "play", "x y.mp3", "/music/z.mp3"}},
         {"", {""}},
         {"   \t ", {""}},
         {"prog", {"prog"}},
         {R"(prog "" a "" "" b)", {"prog", "a", "b"}},  // quote pairs between tokens are skipped
         {R"(prog a"b c"d "unterminated x)", {"prog", "ab cd", "unterminated x"}},
         {"prog --x -- -", {"prog", "-x", "-", ""}},
-        {"prog\x01" "a\x1f" "b", {"prog", "a", "b"}},
+        {"prog\x01"
+         "a\x1f"
+         "b",
+         {"prog", "a", "b"}},
     };
     for (const auto& c : cases) {
         TqzAdvancedStringList target;

@@ -64,7 +64,7 @@ TEST(XMLerNodeTest, NodeToNameValue) {
 
 // A small object with values, hooks and nested children of its own kind.
 class TtestXMLer : public TmyCustomXMLer {
-public:
+  public:
     QString Title;
     bool Active = false;
     std::vector<std::unique_ptr<TtestXMLer>> Children;
@@ -125,7 +125,8 @@ TEST(XMLerNodeTest, WriteThenReadRoundTripsNestedObjects) {
     EXPECT_EQ(target.Children[1]->Title, "two");
     EXPECT_EQ(target.Children[1]->GetName(), "second");
     // Nested objects are read as met; the value lines go to ReadValues after.
-    EXPECT_EQ(target.Calls, QStringList({"BeforeRead", "Child", "Child", "ReadValues", "AfterRead"}));
+    EXPECT_EQ(target.Calls,
+              QStringList({"BeforeRead", "Child", "Child", "ReadValues", "AfterRead"}));
 }
 
 TEST(XMLerNodeTest, KindClassInAnyCaseIsANestedObject) {
@@ -144,7 +145,7 @@ TEST(XMLerNodeTest, KindClassInAnyCaseIsANestedObject) {
 
 TEST(XMLerNodeTest, StringListWritesItsLinesAndHooks) {
     class TextraList : public TXMLerStringList {
-    public:
+      public:
         QString Extra;
         void BeforeWrite(TStringList& Lines) override { Lines.Add(MakeNameValue("Extra", Extra)); }
         void BeforeRead(TStringList& Lines) override { Extra = Lines.Values("Extra"); }
@@ -162,7 +163,7 @@ TEST(XMLerNodeTest, StringListWritesItsLinesAndHooks) {
 
 TEST(XMLerNodeTest, WriterRefusesNamesThatAreNoElementNames) {
     class TbadXMLer : public TmyCustomXMLer {
-    public:
+      public:
         void WriteValues(TStringList& Lines) override {
             Lines.Add("good=1");
             Lines.Add("bad name=2");
