@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -339,7 +340,10 @@ TEST(Clock, SwappingClocksWhileOtherThreadsRead) {
                 ++reads;
             }
         });
-    for (int i = 0; i < 2000; ++i) {
+    // Swap at least 2000 times and until the readers have run alongside (a
+    // loaded machine may start them late); the deadline only catches a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 2000 || (reads < 2000 && std::chrono::steady_clock::now() < deadline); ++i) {
         TClockOverride scope(std::make_shared<TFakeClock>(1.0 + i % 2));
     }
     stop = true;
