@@ -12,10 +12,6 @@
 #include "foundation/string_list.h"
 #include "testsupport/test_support.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using testsupport::HexBytes;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;

@@ -6,10 +6,6 @@
 #include "foundation/qz_property_list.h"
 #include "foundation/string_list.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // A property list that counts its change notifications.
