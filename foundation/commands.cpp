@@ -71,9 +71,9 @@ TstringCommand* TnewStringCommandList::AddCommand(const QString& DisplayName,
                                                   const QString& Category, bool Flag,
                                                   const QString& ParamText, int32_t Level,
                                                   TstringCommandHandler Handler) {
-    auto command = std::make_unique<TstringCommand>(this, DisplayName, CommandName, Description,
-                                                    Category, Flag, ParamText, Level,
-                                                    std::move(Handler));
+    auto command =
+        std::make_unique<TstringCommand>(this, DisplayName, CommandName, Description, Category,
+                                         Flag, ParamText, Level, std::move(Handler));
     std::lock_guard<TlockObject> guard(*FLock);
     TstringCommand* added = command.release();
     Add(added);

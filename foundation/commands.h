@@ -53,8 +53,8 @@ private:
 class TstringCommand : public TnorefInterfacedObject, public virtual IstringCommand {
 public:
     TstringCommand(TnewStringCommandList* Owner, const QString& DisplayName,
-                   const QString& CommandName, const QString& Description,
-                   const QString& Category, bool Flag, const QString& ParamText, int32_t Level,
+                   const QString& CommandName, const QString& Description, const QString& Category,
+                   bool Flag, const QString& ParamText, int32_t Level,
                    TstringCommandHandler Handler);
     ~TstringCommand() override;
 

@@ -11,7 +11,9 @@
 
 using TColor = int32_t;
 
-constexpr TColor SystemColor(int Index) { return TColor(0x80000000u | uint32_t(Index & 0xFF)); }
+constexpr TColor SystemColor(int Index) {
+    return TColor(0x80000000u | uint32_t(Index & 0xFF));
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
@@ -55,9 +57,15 @@ constexpr TColor clMenuBar = SystemColor(30);
 // The colour as RGB: a system colour becomes its table value (black for an
 // index outside the table); any other value is returned as it is.
 TColor ColorToRGB(TColor Color);
-inline uint8_t GetRValue(TColor Color) { return uint8_t(uint32_t(Color) & 0xFF); }
-inline uint8_t GetGValue(TColor Color) { return uint8_t((uint32_t(Color) >> 8) & 0xFF); }
-inline uint8_t GetBValue(TColor Color) { return uint8_t((uint32_t(Color) >> 16) & 0xFF); }
+inline uint8_t GetRValue(TColor Color) {
+    return uint8_t(uint32_t(Color) & 0xFF);
+}
+inline uint8_t GetGValue(TColor Color) {
+    return uint8_t((uint32_t(Color) >> 8) & 0xFF);
+}
+inline uint8_t GetBValue(TColor Color) {
+    return uint8_t((uint32_t(Color) >> 16) & 0xFF);
+}
 constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) {
     return TColor(uint32_t(R) | (uint32_t(G) << 8) | (uint32_t(B) << 16));
 }

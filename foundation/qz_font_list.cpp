@@ -14,7 +14,9 @@ const QString kItalic = QStringLiteral("Italic");
 const QString kUnderline = QStringLiteral("Underline");
 const QString kDisplayName = QStringLiteral("DisplayName");
 
-bool IsReference(const QString& FontName) { return FontName.startsWith(QLatin1Char('$')); }
+bool IsReference(const QString& FontName) {
+    return FontName.startsWith(QLatin1Char('$'));
+}
 }  // namespace
 
 void TqzFontListItem::SetFont(const TFontData& Value) {
