@@ -22,10 +22,13 @@ int TnamedObjectComparer::Compare(TObject* A, TObject* B) {
 void QuickSortByComparer(TObject** Items, int L, int R, IobjectComparer* Comparer) {
     if (!Items || !Comparer || L >= R) return;
     const TabortEvent abortEvent = Comparer->GetAbortEvent();
-    auto checkAbort = [&abortEvent]() {
+    bool aborted = false;  // once set, every level of the sort stops
+    auto checkAbort = [&abortEvent, &aborted]() {
+        if (aborted) return true;
         if (!abortEvent) return false;
         bool abort = false;
         abortEvent(nullptr, abort);
+        aborted = abort;
         return abort;
     };
     qzsort::QuickSort(Items, L, R, [Comparer](TObject* a, TObject* b) { return Comparer->Compare(a, b); },
