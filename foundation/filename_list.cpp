@@ -6,7 +6,9 @@
 #include <QSet>
 
 #include "foundation/exceptions.h"
+#include "foundation/ini_files.h"
 #include "foundation/log.h"
+#include "foundation/my_csv.h"
 #include "foundation/utils.h"
 
 TfilenameList::TfilenameList() : FMaskList(std::make_unique<TmyStringList>()) {
@@ -110,6 +112,30 @@ void TfilenameList::EndUpdate() {
     if (--FScanUpdateCount > 0) return;
     FScanUpdateCount = 0;
     if (FAutoRescan) Rescan();
+}
+
+void TfilenameList::LoadSettings(TMemIniFile& Ini, const QString& Section) {
+    BeginUpdate();
+    try {
+        SetRootDir(Ini.ReadString(Section, QStringLiteral("RootDir"), QString()));
+        SetRandomSort(Ini.ReadBool(Section, QStringLiteral("RandomSort"), true));
+        FRecursive = Ini.ReadBool(Section, QStringLiteral("Recursive"), true);
+        const QString masks = Ini.ReadString(Section, QStringLiteral("MaskList"), JoinCSVText(*FMaskList));
+        SplitCSVText(masks, *FMaskList);
+        for (int i = FMaskList->Count() - 1; i >= 0; --i)  // an empty value: no masks at all
+            if (FMaskList->Strings(i).trimmed().isEmpty()) FMaskList->Delete(i);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TfilenameList::SaveSettings(TMemIniFile& Ini, const QString& Section) const {
+    Ini.WriteString(Section, QStringLiteral("RootDir"), FRootDir);
+    Ini.WriteBool(Section, QStringLiteral("RandomSort"), FRandomSort);
+    Ini.WriteBool(Section, QStringLiteral("Recursive"), FRecursive);
+    Ini.WriteString(Section, QStringLiteral("MaskList"), JoinCSVText(*FMaskList));
 }
 
 void TfilenameList::LoadFromFile(const QString& FileName) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/filename_list.h"
+#include "foundation/ini_files.h"
 #include "foundation/random_source.h"
 #include "testsupport/test_support.h"
 
@@ -197,6 +198,47 @@ TEST_F(FilenameListTest, AutoRescanWaitsForTheScanUpdate) {
     EXPECT_EQ(list.ToStringList(), Ps({"Zed/f.png"}));
     list.EndUpdate();  // clamped at 0
     EXPECT_EQ(list.ScanUpdateCount(), 0);
+}
+
+TEST_F(FilenameListTest, SettingsRoundTrip) {
+    TMemIniFile ini;
+    {
+        TfilenameList list;
+        list.Scan(dir.path(), false, false, &masks);
+        list.SetRandomSort(false);
+        list.MaskList()->Add("name, with comma*");
+        list.SaveSettings(ini, "ScreenSaver");
+    }
+    EXPECT_EQ(ini.ReadString("ScreenSaver", "RootDir", "?"), dir.path());
+    EXPECT_EQ(ini.ReadString("ScreenSaver", "MaskList", "?"), QString("*.jpg,*.png,\"name, with comma*\""));
+
+    TfilenameList loaded;
+    loaded.SetAutoRescan(true);
+    loaded.LoadSettings(ini, "ScreenSaver");
+    EXPECT_EQ(loaded.RootDir(), dir.path());
+    EXPECT_FALSE(loaded.RandomSort());
+    EXPECT_FALSE(loaded.Recursive());
+    EXPECT_EQ(loaded.MaskList()->ToStringList(), QStringList({"*.jpg", "*.png", "name, with comma*"}));
+    // One rescan, after every setting was read.
+    EXPECT_EQ(loaded.ToStringList(), Ps({"a.jpg", "b.JPG", "filelink.jpg", "c.png"}));
+}
+
+TEST_F(FilenameListTest, SettingsDefaultsAndEmptyMasks) {
+    TMemIniFile ini;
+    TfilenameList list;
+    list.MaskList()->Add("*.gif");
+    list.LoadSettings(ini, "Nothing");
+    EXPECT_TRUE(list.RandomSort());
+    EXPECT_TRUE(list.Recursive());
+    EXPECT_EQ(list.RootDir(), QString());
+    EXPECT_EQ(list.MaskList()->ToStringList(), QStringList({"*.gif"}));  // the current masks
+
+    ini.WriteString("S", "RootDir", dir.path());
+    ini.WriteString("S", "MaskList", "");
+    list.SetAutoRescan(true);
+    list.LoadSettings(ini, "S");
+    EXPECT_EQ(list.MaskList()->Count(), 0);
+    EXPECT_EQ(list.Count(), 0);  // no masks: the scan finds nothing
 }
 
 TEST(ImagesFilenameList, MasksOfBitmapFormats) {
