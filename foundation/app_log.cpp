@@ -1,25 +1,15 @@
 #include "foundation/app_log.h"
 
-#include <QDateTime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "foundation/clock.h"
 #include "foundation/sysutils.h"
 
 namespace {
-
-TDateTime CurrentDateTime() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    TDateTime date = 0, time = 0;
-    if (!TryEncodeDate(d.year(), d.month(), d.day(), date)) return 0;
-    TryEncodeTime(t.hour(), t.minute(), t.second(), t.msec(), time);
-    return date + time;
-}
 
 // One open, one write of the whole buffer, one close. The file is opened for
 // appending, so the kernel puts every write at the current end even when
@@ -46,7 +36,7 @@ void AppendBytes(const QString& FileName, const QByteArray& Bytes) {
 
 QByteArray MakeLogLine(const QString& Text, bool WithTimeStamp, bool WithMemory) {
     QString line;
-    if (WithTimeStamp) line = DateTimeToStr(CurrentDateTime()) + QStringLiteral(": ");
+    if (WithTimeStamp) line = DateTimeToStr(Now()) + QStringLiteral(": ");
     line += Text;
     if (WithMemory) line += QStringLiteral(" [Mem: 0, %1]").arg(GetWorkingSetKB());
     line += QStringLiteral("\r\n");

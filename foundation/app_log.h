@@ -34,7 +34,8 @@ private:
 // Enabled, with its own WithMemory flag.
 class TappLog : public TObject {
 public:
-    explicit TappLog(const QString& FileName = QString(), bool Enabled = true, bool WithMemory = false);
+    explicit TappLog(const QString& FileName = QString(), bool Enabled = true,
+                     bool WithMemory = false);
 
     bool Enabled() const;
     void SetEnabled(bool Value);
@@ -58,7 +59,9 @@ private:
 std::shared_ptr<TappLog> AppLog();
 // Installs Log (nullptr empties the slot); returns the previous one.
 std::shared_ptr<TappLog> InstallAppLog(std::shared_ptr<TappLog> Log);
-inline std::shared_ptr<TappLog> UninstallAppLog() { return InstallAppLog(nullptr); }
+inline std::shared_ptr<TappLog> UninstallAppLog() {
+    return InstallAppLog(nullptr);
+}
 // Writes a time-stamped line to the installed application log, if any.
 void AppLogWrite(const QString& Text);
 

@@ -18,7 +18,8 @@ TfilenameList::TfilenameList() : FMaskList(std::make_unique<TmyStringList>()) {
 
 TfilenameList::~TfilenameList() = default;
 
-void TfilenameList::Scan(const QString& Folder, bool Recursive, bool Append, const TStringList* Masks) {
+void TfilenameList::Scan(const QString& Folder, bool Recursive, bool Append,
+                         const TStringList* Masks) {
     FRootDir = Folder;
     FRecursive = Recursive;
     if (Masks && Masks != FMaskList.get()) FMaskList->Assign(*Masks);
@@ -31,7 +32,8 @@ void TfilenameList::Scan(const QString& Folder, bool Recursive, bool Append, con
             try {
                 SaveToFile(FFileName);
             } catch (const std::exception& e) {
-                LogMessage(QStringLiteral("Could not save the file list %1: %2").arg(FFileName, ExceptionMessage(e)));
+                LogMessage(QStringLiteral("Could not save the file list %1: %2")
+                               .arg(FFileName, ExceptionMessage(e)));
             }
         }
     } catch (...) {
@@ -41,9 +43,13 @@ void TfilenameList::Scan(const QString& Folder, bool Recursive, bool Append, con
     TmyStringList::EndUpdate();
 }
 
-void TfilenameList::ScanFolder(const QString& Folder, bool Append) { Scan(Folder, FRecursive, Append); }
+void TfilenameList::ScanFolder(const QString& Folder, bool Append) {
+    Scan(Folder, FRecursive, Append);
+}
 
-void TfilenameList::Rescan() { Scan(FRootDir, FRecursive, false); }
+void TfilenameList::Rescan() {
+    Scan(FRootDir, FRecursive, false);
+}
 
 void TfilenameList::CollectFiles(const QString& Folder) {
     const QString base = NormalizeFolderPath(Folder);
@@ -66,7 +72,8 @@ void TfilenameList::CollectFiles(const QString& Folder) {
 
     if (!FRecursive) return;
     // Every subfolder, hidden ones too, but no links: they could lead back up.
-    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, byName);
+    const QFileInfoList folders =
+        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, byName);
     for (const QFileInfo& sub : folders)
         if (!sub.isSymLink()) CollectFiles(base + sub.fileName());
 }
@@ -106,7 +113,9 @@ void TfilenameList::SetRootDir(const QString& Dir) {
     if (FAutoRescan && FScanUpdateCount == 0) Rescan();
 }
 
-void TfilenameList::BeginUpdate() { ++FScanUpdateCount; }
+void TfilenameList::BeginUpdate() {
+    ++FScanUpdateCount;
+}
 
 void TfilenameList::EndUpdate() {
     if (--FScanUpdateCount > 0) return;
@@ -120,7 +129,8 @@ void TfilenameList::LoadSettings(TMemIniFile& Ini, const QString& Section) {
         SetRootDir(Ini.ReadString(Section, QStringLiteral("RootDir"), QString()));
         SetRandomSort(Ini.ReadBool(Section, QStringLiteral("RandomSort"), true));
         FRecursive = Ini.ReadBool(Section, QStringLiteral("Recursive"), true);
-        const QString masks = Ini.ReadString(Section, QStringLiteral("MaskList"), JoinCSVText(*FMaskList));
+        const QString masks =
+            Ini.ReadString(Section, QStringLiteral("MaskList"), JoinCSVText(*FMaskList));
         SplitCSVText(masks, *FMaskList);
         for (int i = FMaskList->Count() - 1; i >= 0; --i)  // an empty value: no masks at all
             if (FMaskList->Strings(i).trimmed().isEmpty()) FMaskList->Delete(i);
@@ -160,7 +170,8 @@ TimagesFilenameList::TimagesFilenameList() {
     TmyStringList* masks = MaskList();
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         const QString ext = QString::fromLatin1(format).toLower();
-        if (ext == QLatin1String("svg") || ext == QLatin1String("svgz")) continue;  // drawings, not bitmaps
+        if (ext == QLatin1String("svg") || ext == QLatin1String("svgz"))
+            continue;  // drawings, not bitmaps
         masks->Add(QStringLiteral("*.") + ext);
     }
     if (masks->IndexOf(QStringLiteral("*.jpg")) >= 0) {

@@ -19,7 +19,8 @@ public:
     // not hidden is listed once, folder by folder in name order; symbolic
     // links to folders are not followed. Shuffles when RandomSort, saves to
     // FileName when AutoSave. One change notification at the end.
-    void Scan(const QString& Folder, bool Recursive, bool Append, const TStringList* Masks = nullptr);
+    void Scan(const QString& Folder, bool Recursive, bool Append,
+              const TStringList* Masks = nullptr);
     void ScanFolder(const QString& Folder, bool Append);
     void Rescan();
 

@@ -1,10 +1,10 @@
 #include "foundation/registry.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <sys/stat.h>
 
 #include "foundation/exceptions.h"
 #include "foundation/ini_files.h"
@@ -20,12 +20,15 @@ QString Section(const QString& KeyPath) {
     return parts.join('\\');
 }
 
-QString Ident(const QString& Name) { return Name.isEmpty() ? QStringLiteral("@") : Name; }
+QString Ident(const QString& Name) {
+    return Name.isEmpty() ? QStringLiteral("@") : Name;
+}
 
 // Whether Section is Key itself or one of its subkeys.
 bool UnderKey(const QString& Section, const QString& Key) {
     if (Section.size() == Key.size()) return SameText(Section, Key);
-    return Section.size() > Key.size() && Section[Key.size()] == '\\' && SameText(Section.left(Key.size()), Key);
+    return Section.size() > Key.size() && Section[Key.size()] == '\\' &&
+           SameText(Section.left(Key.size()), Key);
 }
 
 struct FileState {
@@ -61,7 +64,9 @@ QString Tregistry::DefaultFileName() {
 }
 
 Tregistry::Tregistry(const QString& FileName)
-    : FFileName(FileName), FIni(std::make_unique<TMemIniFile>()), FState(std::make_unique<Private>()) {
+    : FFileName(FileName),
+      FIni(std::make_unique<TMemIniFile>()),
+      FState(std::make_unique<Private>()) {
     FIni->Rename(FFileName, false);  // read on first use
 }
 
@@ -88,7 +93,8 @@ void Tregistry::RefreshLocked() {
     try {
         FIni->Rename(FFileName, true);
     } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Could not read the registry file %1: %2").arg(FFileName, ExceptionMessage(e)));
+        LogMessage(QStringLiteral("Could not read the registry file %1: %2")
+                       .arg(FFileName, ExceptionMessage(e)));
         FIni->Clear();
     }
     FState->Loaded = now;
@@ -99,7 +105,8 @@ bool Tregistry::SaveLocked() {
         QDir().mkpath(QFileInfo(FFileName).absolutePath());
         FIni->UpdateFile();
     } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Could not write the registry file %1: %2").arg(FFileName, ExceptionMessage(e)));
+        LogMessage(QStringLiteral("Could not write the registry file %1: %2")
+                       .arg(FFileName, ExceptionMessage(e)));
         return false;
     }
     FDirty = false;
@@ -136,7 +143,8 @@ bool Tregistry::WriteString(const QString& KeyPath, const QString& Name, const Q
     try {
         FIni->WriteString(Section(KeyPath), Ident(Name), Value);
     } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Could not store registry value %1\\%2: %3").arg(KeyPath, Name, ExceptionMessage(e)));
+        LogMessage(QStringLiteral("Could not store registry value %1\\%2: %3")
+                       .arg(KeyPath, Name, ExceptionMessage(e)));
         return false;
     }
     return ChangedLocked();
@@ -157,7 +165,8 @@ bool Tregistry::KeyExists(const QString& KeyPath) {
     TStringList sections;
     FIni->ReadSections(sections);
     for (int i = 0; i < sections.Count(); ++i)
-        if ((key.isEmpty() || UnderKey(sections[i], key)) && FIni->SectionExists(sections[i])) return true;
+        if ((key.isEmpty() || UnderKey(sections[i], key)) && FIni->SectionExists(sections[i]))
+            return true;
     return false;
 }
 

@@ -31,7 +31,8 @@ public:
     bool AutoFlush() const;
     void SetAutoFlush(bool Value);
 
-    QString ReadString(const QString& KeyPath, const QString& Name, const QString& Default = QString());
+    QString ReadString(const QString& KeyPath, const QString& Name,
+                       const QString& Default = QString());
     int32_t ReadInteger(const QString& KeyPath, const QString& Name, int32_t Default = 0);
     bool ReadBool(const QString& KeyPath, const QString& Name, bool Default = false);
 

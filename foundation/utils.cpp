@@ -21,21 +21,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "foundation/clock.h"
 #include "foundation/exceptions.h"
 #include "foundation/string_list.h"
 #include "foundation/text_encoding.h"
 
 namespace {
-
-TDateTime ToDateTime(const QDateTime& dt) {
-    if (!dt.isValid()) return 0;
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    TDateTime date = 0, time = 0;
-    if (!TryEncodeDate(d.year(), d.month(), d.day(), date)) return 0;
-    if (!TryEncodeTime(t.hour(), t.minute(), t.second(), t.msec(), time)) return 0;
-    return date + time;
-}
 
 bool IsAsciiLetterOrDigit(uint c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -99,7 +90,9 @@ QScreen* MonitorByIndex(int Index, QScreen* Default) {
     return screens[Index];
 }
 
-void SetCursorOwner(const void* Owner) { gCursorOwner = Owner; }
+void SetCursorOwner(const void* Owner) {
+    gCursorOwner = Owner;
+}
 
 void ShowMouseCursor(bool Show, const void* Caller) {
     const void* owner = gCursorOwner;
@@ -131,8 +124,10 @@ bool BrowseForFolder(const QString& Title, const QString& RootFolder, QString& F
     if (screen) {
         const QRect area = screen->availableGeometry();
         const QSize size = dialog.frameGeometry().size();
-        at.setX(std::max(area.left(), std::min(mouse.x(), area.left() + area.width() - size.width())));
-        at.setY(std::max(area.top(), std::min(mouse.y(), area.top() + area.height() - size.height())));
+        at.setX(
+            std::max(area.left(), std::min(mouse.x(), area.left() + area.width() - size.width())));
+        at.setY(
+            std::max(area.top(), std::min(mouse.y(), area.top() + area.height() - size.height())));
     }
     dialog.move(at);
 
@@ -155,9 +150,13 @@ int GetAbsoluteTop(const QWidget* Control) {
     return top;
 }
 
-int ClampedRectWidth(const QRect& R) { return std::max(0, R.width()); }
+int ClampedRectWidth(const QRect& R) {
+    return std::max(0, R.width());
+}
 
-int ClampedRectHeight(const QRect& R) { return std::max(0, R.height()); }
+int ClampedRectHeight(const QRect& R) {
+    return std::max(0, R.height());
+}
 
 void SetActionVisible(QAction* Action, bool Visible, bool KeepEnabled) {
     if (!Action) return;
@@ -171,7 +170,8 @@ void EnableGroupBoxControls(QWidget* Form, QWidget* GroupBox, bool Enable) {
     for (QWidget* w : GroupBox->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (Form && !Form->isAncestorOf(w)) continue;
         w->setEnabled(Enable);
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w)) {
             QPalette pal = w->palette();
             pal.setColor(QPalette::Base, app.color(Enable ? QPalette::Base : QPalette::Button));
             w->setPalette(pal);
@@ -189,9 +189,13 @@ void EnableChildControls(QWidget* Control, bool Enable) {
 
 // ---- Files, folders, the system ------------------------------------------
 
-QString NormalizeFolderPath(const QString& Path) { return NormalizeSlashPath(SlashesToBackslashes(Path)); }
+QString NormalizeFolderPath(const QString& Path) {
+    return NormalizeSlashPath(SlashesToBackslashes(Path));
+}
 
-QString NormalizeUrlPath(const QString& Path) { return NormalizeSlashPath(Path); }
+QString NormalizeUrlPath(const QString& Path) {
+    return NormalizeSlashPath(Path);
+}
 
 QString SlashesToBackslashes(const QString& Path) {
     QString p = Path;
@@ -224,7 +228,7 @@ TDateTime GetFileDateTime(const QString& FileName) {
     if (FileName.isEmpty()) return 0;
     const QFileInfo fi(FileName);
     if (!fi.exists()) return 0;
-    return ToDateTime(fi.lastModified());
+    return QDateTimeToDateTime(fi.lastModified());
 }
 
 int FindFiles(const QString& Folder, const QString& Mask, TStringList* List) {
@@ -247,7 +251,8 @@ int FindFiles(const QString& Folder, const QString& Mask, TStringList* List) {
         List->BeginUpdate();
         try {
             for (const QString& name : names)
-                if (name != QLatin1String(".") && name != QLatin1String("..")) List->Add(base + name);
+                if (name != QLatin1String(".") && name != QLatin1String(".."))
+                    List->Add(base + name);
         } catch (...) {
             List->EndUpdate();
             throw;
@@ -265,24 +270,46 @@ bool ForceFolder(const QString& Path) {
 QString GetSpecialFolderPath(int CSIDL) {
     QStandardPaths::StandardLocation location;
     switch (CSIDL) {
-        case CSIDL_DESKTOP: location = QStandardPaths::DesktopLocation; break;
-        case CSIDL_PROGRAMS: location = QStandardPaths::ApplicationsLocation; break;
-        case CSIDL_PERSONAL: location = QStandardPaths::DocumentsLocation; break;
-        case CSIDL_MYMUSIC: location = QStandardPaths::MusicLocation; break;
-        case CSIDL_MYVIDEO: location = QStandardPaths::MoviesLocation; break;
-        case CSIDL_APPDATA: location = QStandardPaths::GenericConfigLocation; break;
-        case CSIDL_LOCAL_APPDATA: location = QStandardPaths::GenericDataLocation; break;
-        case CSIDL_MYPICTURES: location = QStandardPaths::PicturesLocation; break;
-        case CSIDL_PROFILE: location = QStandardPaths::HomeLocation; break;
-        default: throw EOSError(QStringLiteral("Unknown special folder %1").arg(CSIDL));
+        case CSIDL_DESKTOP:
+            location = QStandardPaths::DesktopLocation;
+            break;
+        case CSIDL_PROGRAMS:
+            location = QStandardPaths::ApplicationsLocation;
+            break;
+        case CSIDL_PERSONAL:
+            location = QStandardPaths::DocumentsLocation;
+            break;
+        case CSIDL_MYMUSIC:
+            location = QStandardPaths::MusicLocation;
+            break;
+        case CSIDL_MYVIDEO:
+            location = QStandardPaths::MoviesLocation;
+            break;
+        case CSIDL_APPDATA:
+            location = QStandardPaths::GenericConfigLocation;
+            break;
+        case CSIDL_LOCAL_APPDATA:
+            location = QStandardPaths::GenericDataLocation;
+            break;
+        case CSIDL_MYPICTURES:
+            location = QStandardPaths::PicturesLocation;
+            break;
+        case CSIDL_PROFILE:
+            location = QStandardPaths::HomeLocation;
+            break;
+        default:
+            throw EOSError(QStringLiteral("Unknown special folder %1").arg(CSIDL));
     }
     const QString path = QStandardPaths::writableLocation(location);
-    if (path.isEmpty()) throw EOSError(QStringLiteral("Special folder %1 is not available").arg(CSIDL));
+    if (path.isEmpty())
+        throw EOSError(QStringLiteral("Special folder %1 is not available").arg(CSIDL));
     return NormalizeFolderPath(path);
 }
 
-QStringList utils_detail::CollectCDDrives(const QString& SysBlockDir, const QList<QPair<QString, QString>>& Mounts) {
-    QStringList devices = QDir(SysBlockDir).entryList({QStringLiteral("sr*")}, QDir::AllEntries | QDir::System);
+QStringList utils_detail::CollectCDDrives(const QString& SysBlockDir,
+                                          const QList<QPair<QString, QString>>& Mounts) {
+    QStringList devices =
+        QDir(SysBlockDir).entryList({QStringLiteral("sr*")}, QDir::AllEntries | QDir::System);
     std::sort(devices.begin(), devices.end(), [](const QString& a, const QString& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;  // sr2 before sr10
     });
@@ -304,7 +331,8 @@ QString utils_detail::UuidOfDevice(const QString& ByUuidDir, const QString& Devi
     const QString canonicalDevice = QFileInfo(Device).canonicalFilePath();
     const QString wanted = canonicalDevice.isEmpty() ? Device : canonicalDevice;
     const QDir dir(ByUuidDir);
-    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
         if (QFileInfo(dir.filePath(name)).canonicalFilePath() == wanted) return name.toUpper();
     return QString();
 }
@@ -329,10 +357,13 @@ QString GetVolumeSerialNumber(const QString& Root) {
     if (Root.isEmpty()) return QString();
     const QStorageInfo volume(Root);
     if (!volume.isValid()) return QString();
-    return utils_detail::UuidOfDevice(QStringLiteral("/dev/disk/by-uuid"), QString::fromLocal8Bit(volume.device()));
+    return utils_detail::UuidOfDevice(QStringLiteral("/dev/disk/by-uuid"),
+                                      QString::fromLocal8Bit(volume.device()));
 }
 
-QString GetWinampFolder() { return QString(); }
+QString GetWinampFolder() {
+    return QString();
+}
 
 namespace {
 
@@ -374,13 +405,21 @@ QString GetFileVersionText(const QString& FileName, TversionStyle Style) {
     const int major = v[0], minor = v[1], release = v[2], build = v[3];
     switch (Style) {
         case vsMjMnRlBd:
-        case vsFormatMjMnRlBd: return QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
-        case vsMjMnBd: return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build);
-        case vsMjMn: return QStringLiteral("%1.%2").arg(major).arg(minor);
-        case vsMjBd: return QStringLiteral("%1.%2").arg(major).arg(build);
+        case vsFormatMjMnRlBd:
+            return QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
+        case vsMjMnBd:
+            return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build);
+        case vsMjMn:
+            return QStringLiteral("%1.%2").arg(major).arg(minor);
+        case vsMjBd:
+            return QStringLiteral("%1.%2").arg(major).arg(build);
         case vsMjMinYearMonthDay: {
             const QString b = QStringLiteral("%1").arg(build, 4, 10, QChar('0'));
-            return QStringLiteral("%1.%2 [%3.%4.%5]").arg(major).arg(minor).arg(release).arg(b.left(2), b.right(2));
+            return QStringLiteral("%1.%2 [%3.%4.%5]")
+                .arg(major)
+                .arg(minor)
+                .arg(release)
+                .arg(b.left(2), b.right(2));
         }
     }
     return QString();
@@ -414,10 +453,13 @@ TDateTime StampToDateTime(const QString& S) {
 }
 
 QString SecondsToHrMinSec(int64_t S) {
-    return QString::asprintf("%lld:%.2lld:%.2lld", qlonglong(S / 3600), qlonglong(S % 3600 / 60), qlonglong(S % 60));
+    return QString::asprintf("%lld:%.2lld:%.2lld", qlonglong(S / 3600), qlonglong(S % 3600 / 60),
+                             qlonglong(S % 60));
 }
 
-QString SecondsToMinSec(int64_t S) { return QString::asprintf("%lld:%.2lld", qlonglong(S / 60), qlonglong(S % 60)); }
+QString SecondsToMinSec(int64_t S) {
+    return QString::asprintf("%lld:%.2lld", qlonglong(S / 60), qlonglong(S % 60));
+}
 
 // ---- Text ---------------------------------------------------------------
 
@@ -436,7 +478,9 @@ int CountSubstring(const QString& S, const QString& Sub) {
     return count;
 }
 
-int CountChar(const QString& S, QChar C) { return int(S.count(C)); }
+int CountChar(const QString& S, QChar C) {
+    return int(S.count(C));
+}
 
 int PosFrom(const QString& Sub, const QString& S, int From) {
     if (Sub.isEmpty()) return 0;
@@ -520,8 +564,8 @@ namespace {
 
 // The next tag "<" + TagName ... ">" at or after From: its start, the
 // position of its ">", and its inner text.
-bool FindTag(const QString& Text, const QString& Open, qsizetype From, qsizetype& Start, qsizetype& Close,
-             QString& Inner) {
+bool FindTag(const QString& Text, const QString& Open, qsizetype From, qsizetype& Start,
+             qsizetype& Close, QString& Inner) {
     Start = Text.indexOf(Open, From, Qt::CaseInsensitive);
     if (Start < 0) return false;
     Close = Text.indexOf('>', Start + Open.size());
@@ -533,8 +577,8 @@ bool FindTag(const QString& Text, const QString& Open, qsizetype From, qsizetype
 
 }  // namespace
 
-bool ReplaceTagOnce(const QString& Text, const QString& TagName, const QString& Before, QString& Result,
-                    const QString& After) {
+bool ReplaceTagOnce(const QString& Text, const QString& TagName, const QString& Before,
+                    QString& Result, const QString& After) {
     qsizetype start, close;
     QString inner;
     if (TagName.isEmpty() || !FindTag(Text, '<' + TagName, 0, start, close, inner)) {
@@ -545,7 +589,8 @@ bool ReplaceTagOnce(const QString& Text, const QString& TagName, const QString& 
     return true;
 }
 
-QString ReplaceTags(const QString& Text, const QString& TagName, const QString& Before, const QString& After) {
+QString ReplaceTags(const QString& Text, const QString& TagName, const QString& Before,
+                    const QString& After) {
     if (TagName.isEmpty()) return Text;
     const QString open = '<' + TagName;
     QString out;
@@ -560,9 +605,13 @@ QString ReplaceTags(const QString& Text, const QString& TagName, const QString& 
     return out;
 }
 
-QString UrlEncode(const QString& S) { return PercentEncode(S, false); }
+QString UrlEncode(const QString& S) {
+    return PercentEncode(S, false);
+}
 
-QString EncodeURLText(const QString& Text) { return PercentEncode(Text, true); }
+QString EncodeURLText(const QString& Text) {
+    return PercentEncode(Text, true);
+}
 
 QString UrlDecode(const QString& S) {
     QByteArray bytes;
@@ -619,7 +668,8 @@ QString DecodeNumericEntities(const QString& S) {
             char32_t value = 0;
             bool tooLarge = false;
             for (; j < n; ++j) {
-                const int d = hex ? HexValue(S[j]) : (S[j] >= '0' && S[j] <= '9' ? S[j].unicode() - '0' : -1);
+                const int d =
+                    hex ? HexValue(S[j]) : (S[j] >= '0' && S[j] <= '9' ? S[j].unicode() - '0' : -1);
                 if (d < 0) break;
                 value = value * (hex ? 16 : 10) + char32_t(d);
                 if (value > 0x10FFFF) {
@@ -655,4 +705,6 @@ int MediaKindFromText(const QString& S) {
     return -1;
 }
 
-int64_t PowerOfTwo(int N) { return N < 0 || N > 62 ? 0 : int64_t(1) << N; }
+int64_t PowerOfTwo(int N) {
+    return N < 0 || N > 62 ? 0 : int64_t(1) << N;
+}

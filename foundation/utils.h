@@ -106,7 +106,8 @@ QString GetWinampFolder();
 namespace utils_detail {
 // GetCDDrives from a sysfs block folder and a mount table of
 // (device, mount point) pairs.
-QStringList CollectCDDrives(const QString& SysBlockDir, const QList<QPair<QString, QString>>& Mounts);
+QStringList CollectCDDrives(const QString& SysBlockDir,
+                            const QList<QPair<QString, QString>>& Mounts);
 // The name of the link in ByUuidDir that resolves to Device, upper-cased.
 QString UuidOfDevice(const QString& ByUuidDir, const QString& Device);
 }  // namespace utils_detail
@@ -149,10 +150,11 @@ QString LastDelimitedParts(const QString& S, QChar Delimiter, int N);
 void ParseMaskFields(const QString& Text, const QString& Mask, TStringList& List);
 // Replaces the first tag "<TAGNAME ...>" (any case) by Before + its inner
 // text + After. False (and Result = Text) when there is no such tag.
-bool ReplaceTagOnce(const QString& Text, const QString& TagName, const QString& Before, QString& Result,
-                    const QString& After);
+bool ReplaceTagOnce(const QString& Text, const QString& TagName, const QString& Before,
+                    QString& Result, const QString& After);
 // The same for every such tag.
-QString ReplaceTags(const QString& Text, const QString& TagName, const QString& Before, const QString& After);
+QString ReplaceTags(const QString& Text, const QString& TagName, const QString& Before,
+                    const QString& After);
 // Letters and digits kept; every other UTF-8 byte as "%" + lower-case hex.
 QString UrlEncode(const QString& S);
 // Every "%" + two hexadecimal digits becomes that byte ("%" + two other

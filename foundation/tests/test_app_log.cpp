@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/app_log.h"
+#include "foundation/clock.h"
 #include "testsupport/test_support.h"
 
 using testsupport::ReadFileBytes;
@@ -31,15 +32,24 @@ TEST_F(AppLogTest, FirstLineCreatesTheFileAndTheSecondAppends) {
 }
 
 TEST_F(AppLogTest, LineWithTimeStampAndMemoryFigures) {
+    TClockOverride clock(
+        std::make_shared<TFakeClock>(EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0)));
     TmyLogFile log(Path("b.log"));
     log.WriteLine(QString::fromUtf8("caf\u00e9"), true, true);
     const QString line = QString::fromUtf8(ReadFileBytes(Path("b.log")));
     static const QRegularExpression re(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?: caf\u00e9 \\[Mem: 0, [1-9]\\d*\\]\r\n$"));
+        QStringLiteral("^2024-05-06 07:08:09: caf\u00e9 \\[Mem: 0, [1-9]\\d*\\]\r\n$"));
     EXPECT_TRUE(re.match(line).hasMatch()) << line.toStdString();
+
+    // At exactly midnight the time is left out.
+    TClockOverride midnight(std::make_shared<TFakeClock>(EncodeDate(2024, 5, 7)));
+    log.WriteLine("x", true, false);
+    EXPECT_TRUE(ReadFileBytes(Path("b.log")).endsWith("\r\n2024-05-07: x\r\n"));
 }
 
-TEST_F(AppLogTest, WorkingSetIsReported) { EXPECT_GT(GetWorkingSetKB(), 0); }
+TEST_F(AppLogTest, WorkingSetIsReported) {
+    EXPECT_GT(GetWorkingSetKB(), 0);
+}
 
 TEST_F(AppLogTest, AppendTextToFileEndsLinesWithCrLf) {
     AppendTextToFile(Path("c.txt"), "abc");
@@ -75,7 +85,8 @@ TEST_F(AppLogTest, EightThreadsWriteEightThousandIntactLines) {
             TmyLogFile& log = own ? *own : shared;
             const QString pad(40 + t * 13, QChar('a' + t));
             for (int i = 0; i < kLines; ++i)
-                log.WriteLine(QStringLiteral("t%1 n%2 %3").arg(t).arg(i).arg(pad), i % 2 == 0, i % 3 == 0);
+                log.WriteLine(QStringLiteral("t%1 n%2 %3").arg(t).arg(i).arg(pad), i % 2 == 0,
+                              i % 3 == 0);
         });
     }
     for (auto& th : threads) th.join();
@@ -84,7 +95,8 @@ TEST_F(AppLogTest, EightThreadsWriteEightThousandIntactLines) {
     ASSERT_EQ(lines.size(), kThreads * kLines + 1);
     EXPECT_TRUE(lines.last().isEmpty());
     static const QRegularExpression re(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?: )?t(\\d) n(\\d+) ([a-h]+)( \\[Mem: 0, \\d+\\])?\r$"));
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d)?: )?t(\\d) n(\\d+) ([a-h]+)( "
+                       "\\[Mem: 0, \\d+\\])?\r$"));
     QSet<QString> seen;
     for (int k = 0; k < lines.size() - 1; ++k) {
         const QString line = QString::fromLatin1(lines[k]);

@@ -24,7 +24,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QDir d(dir.path());
         for (const char* sub : {"sub", ".hid", "Zed"}) d.mkdir(sub);
-        for (const char* f : {"a.jpg", "b.JPG", "c.png", ".hidden.jpg", "notes.txt", "sub/d.jpg", ".hid/e.jpg", "Zed/f.png"})
+        for (const char* f : {"a.jpg", "b.JPG", "c.png", ".hidden.jpg", "notes.txt", "sub/d.jpg",
+                              ".hid/e.jpg", "Zed/f.png"})
             WriteFileBytes(P(f), "x");
         ASSERT_TRUE(QFile::link(P("sub"), P("link")));
         ASSERT_TRUE(QFile::link(dir.path(), P("loop")));
@@ -55,8 +56,8 @@ TEST_F(FilenameListTest, ScanListsMatchingPlainFilesInNameOrder) {
 TEST_F(FilenameListTest, RecursiveScanSkipsFolderLinks) {
     TfilenameList list;
     list.Scan(dir.path(), true, false, &masks);
-    EXPECT_EQ(list.ToStringList(),
-              Ps({"a.jpg", "b.JPG", "filelink.jpg", "c.png", ".hid/e.jpg", "sub/d.jpg", "Zed/f.png"}));
+    EXPECT_EQ(list.ToStringList(), Ps({"a.jpg", "b.JPG", "filelink.jpg", "c.png", ".hid/e.jpg",
+                                       "sub/d.jpg", "Zed/f.png"}));
 
     // Without Recursive the subfolders' files are not listed.
     list.SetRecursive(false);
@@ -210,7 +211,8 @@ TEST_F(FilenameListTest, SettingsRoundTrip) {
         list.SaveSettings(ini, "ScreenSaver");
     }
     EXPECT_EQ(ini.ReadString("ScreenSaver", "RootDir", "?"), dir.path());
-    EXPECT_EQ(ini.ReadString("ScreenSaver", "MaskList", "?"), QString("*.jpg,*.png,\"name, with comma*\""));
+    EXPECT_EQ(ini.ReadString("ScreenSaver", "MaskList", "?"),
+              QString("*.jpg,*.png,\"name, with comma*\""));
 
     TfilenameList loaded;
     loaded.SetAutoRescan(true);
@@ -218,7 +220,8 @@ TEST_F(FilenameListTest, SettingsRoundTrip) {
     EXPECT_EQ(loaded.RootDir(), dir.path());
     EXPECT_FALSE(loaded.RandomSort());
     EXPECT_FALSE(loaded.Recursive());
-    EXPECT_EQ(loaded.MaskList()->ToStringList(), QStringList({"*.jpg", "*.png", "name, with comma*"}));
+    EXPECT_EQ(loaded.MaskList()->ToStringList(),
+              QStringList({"*.jpg", "*.png", "name, with comma*"}));
     // One rescan, after every setting was read.
     EXPECT_EQ(loaded.ToStringList(), Ps({"a.jpg", "b.JPG", "filelink.jpg", "c.png"}));
 }

@@ -17,7 +17,8 @@ const QString kKey = QStringLiteral("Software\\Harmolina");
 }
 
 TEST(Registry, LivesInTheUsersConfigurationFolder) {
-    const QString expected = QDir::homePath() + "/config/harmolina/registry.ini";  // XDG_CONFIG_HOME of the test
+    const QString expected =
+        QDir::homePath() + "/config/harmolina/registry.ini";  // XDG_CONFIG_HOME of the test
     EXPECT_EQ(Tregistry::DefaultFileName(), expected);
     EXPECT_EQ(AppRegistry().FileName(), expected);
 
@@ -65,7 +66,8 @@ TEST(Registry, KeysAndSubkeys) {
     EXPECT_TRUE(reg.DeleteKey("Software\\Harmolina"));
     EXPECT_FALSE(reg.KeyExists("Software\\Harmolina"));
     EXPECT_FALSE(reg.KeyExists("Software\\Harmolina\\Classes\\A"));
-    EXPECT_EQ(reg.ReadString("Software\\HarmolinaOther", "V"), QString("2"));  // a sibling, not a subkey
+    EXPECT_EQ(reg.ReadString("Software\\HarmolinaOther", "V"),
+              QString("2"));          // a sibling, not a subkey
     EXPECT_FALSE(reg.DeleteKey(""));  // never the whole registry
     EXPECT_TRUE(reg.KeyExists(""));
 }

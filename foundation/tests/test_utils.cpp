@@ -87,7 +87,8 @@ TEST_F(UtilsFiles, SafeFileExistsAndDates) {
     EXPECT_EQ(GetFileDateTime(QString()), 0.0);
     QFile f(Path("a.mp3"));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)),
+                              QFileDevice::FileModificationTime));
     f.close();
     EXPECT_EQ(DateTimeToStamp(GetFileDateTime(Path("a.mp3"))), QString("20210304050607000"));
 }
@@ -95,7 +96,8 @@ TEST_F(UtilsFiles, SafeFileExistsAndDates) {
 TEST_F(UtilsFiles, FindFiles) {
     TStringList list;
     EXPECT_EQ(FindFiles(dir.path(), "*.mp3", &list), 3);  // case-insensitive, hidden included
-    EXPECT_EQ(list.ToStringList(), QStringList({Path(".hidden.mp3"), Path("a.mp3"), Path("b.MP3")}));
+    EXPECT_EQ(list.ToStringList(),
+              QStringList({Path(".hidden.mp3"), Path("a.mp3"), Path("b.MP3")}));
 
     // "*" and "*.*" are every entry, "." and ".." counted but not listed.
     TStringList all;
@@ -122,7 +124,8 @@ TEST_F(UtilsFiles, ForceFolder) {
 
 TEST(UtilsSystem, SpecialFoldersEndInSlash) {
     const QString config = GetSpecialFolderPath(CSIDL_APPDATA);
-    EXPECT_EQ(config, NormalizeFolderPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    EXPECT_EQ(config, NormalizeFolderPath(
+                          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
     EXPECT_TRUE(config.endsWith('/'));
     EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROFILE), NormalizeFolderPath(QDir::homePath()));
     EXPECT_THROW(GetSpecialFolderPath(0x7fff), EOSError);
@@ -132,7 +135,8 @@ TEST(UtilsSystem, SpecialFoldersEndInSlash) {
 TEST(UtilsSystem, OpticalDrivesAndVolumeSerials) {
     QTemporaryDir dir;
     QDir d(dir.path());
-    for (const char* sub : {"block/sr0", "block/sr10", "block/sr2", "block/sda", "dev", "by-uuid"}) d.mkpath(sub);
+    for (const char* sub : {"block/sr0", "block/sr10", "block/sr2", "block/sda", "dev", "by-uuid"})
+        d.mkpath(sub);
     WriteFileBytes(dir.filePath("dev/sr0"), "");
     const QList<QPair<QString, QString>> mounts = {
         {"/dev/sda1", "/"}, {"/dev/sr10", "/media/ten"}, {"/dev/sr0", "/media/cdrom"}};
@@ -144,7 +148,8 @@ TEST(UtilsSystem, OpticalDrivesAndVolumeSerials) {
     ASSERT_TRUE(QFile::link("../dev/nothing", dir.filePath("by-uuid/dead-beef")));
     EXPECT_EQ(utils_detail::UuidOfDevice(dir.filePath("by-uuid"), dir.filePath("dev/sr0")),
               QString("2023-01-02-03-04-05-00"));
-    EXPECT_EQ(utils_detail::UuidOfDevice(dir.filePath("by-uuid"), dir.filePath("dev/sr1")), QString());
+    EXPECT_EQ(utils_detail::UuidOfDevice(dir.filePath("by-uuid"), dir.filePath("dev/sr1")),
+              QString());
     EXPECT_EQ(utils_detail::UuidOfDevice(dir.filePath("by-uuid"), QString()), QString());
 
     EXPECT_EQ(GetVolumeSerialNumber(QString()), QString());
@@ -165,13 +170,16 @@ TEST(UtilsSystem, FileVersionTexts) {
     const struct {
         TversionStyle style;
         const char* text;
-    } cases[] = {{vsMjMnRlBd, "1.2.3.712"},   {vsFormatMjMnRlBd, "1.2.3.712"}, {vsMjMnBd, "1.2.712"},
-                 {vsMjMn, "1.2"},             {vsMjBd, "1.712"},           {vsMjMinYearMonthDay, "1.2 [3.07.12]"}};
-    for (const auto& c : cases) EXPECT_EQ(GetFileVersionText(file, c.style), QString(c.text)) << c.text;
+    } cases[] = {{vsMjMnRlBd, "1.2.3.712"}, {vsFormatMjMnRlBd, "1.2.3.712"},
+                 {vsMjMnBd, "1.2.712"},     {vsMjMn, "1.2"},
+                 {vsMjBd, "1.712"},         {vsMjMinYearMonthDay, "1.2 [3.07.12]"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileVersionText(file, c.style), QString(c.text)) << c.text;
 
     WriteFileBytes(file + ".version", "4.5");
     EXPECT_EQ(GetFileVersionText(file, vsMjMnRlBd), QString("4.5.0.0"));
-    for (const char* bad : {"", "1.2.3.4.5", "1..2", "x.1", "70000.1", "1.-2", "99999999999999999999"}) {
+    for (const char* bad :
+         {"", "1.2.3.4.5", "1..2", "x.1", "70000.1", "1.-2", "99999999999999999999"}) {
         WriteFileBytes(file + ".version", bad);
         EXPECT_EQ(GetFileVersionText(file, vsMjMnRlBd), QString()) << bad;
     }
@@ -191,7 +199,8 @@ TEST(UtilsTime, StampsRoundTrip) {
     EXPECT_EQ(TimeToStamp(t), QString("235958007"));
     EXPECT_DOUBLE_EQ(StampToDateTime("20240229235958007"), t);
     EXPECT_DOUBLE_EQ(StampToDateTime("20240229"), EncodeDate(2024, 2, 29));  // missing parts are 0
-    for (const char* bad : {"", "20230229000000000", "2024xx29000000000", "20241301", "20240101250000000", "abc"})
+    for (const char* bad :
+         {"", "20230229000000000", "2024xx29000000000", "20241301", "20240101250000000", "abc"})
         EXPECT_EQ(StampToDateTime(bad), 0.0) << bad;
 }
 
@@ -218,7 +227,8 @@ TEST(UtilsText, SmallTextRoutines) {
     EXPECT_EQ(PosFrom("b", "abcabc", 99), 0);
     EXPECT_EQ(PosFrom("x", "abcabc", 1), 0);
 
-    EXPECT_EQ(QuoteAndJoin(TStringList(QStringList{"a", "say \"hi\"", ""})), QString("\"a\",\"say \"\"hi\"\"\",\"\""));
+    EXPECT_EQ(QuoteAndJoin(TStringList(QStringList{"a", "say \"hi\"", ""})),
+              QString("\"a\",\"say \"\"hi\"\"\",\"\""));
     EXPECT_EQ(QuoteAndJoin(TStringList()), QString());
 
     EXPECT_TRUE(IsValidShortNameText("AB_1~{x}!#$&'()-@^`"));
@@ -242,9 +252,14 @@ TEST(UtilsText, StripAmpersand) {
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"Rock && &Roll", "Rock && Roll"}, {"End&", "End&"},   {"&File", "File"},
-                 {"a&&b", "a&&b"},                  {"&&&x", "&&x"},    {"No amp", "No amp"},
-                 {"&a&b", "a&b"},                   {"", ""}};
+    } cases[] = {{"Rock && &Roll", "Rock && Roll"},
+                 {"End&", "End&"},
+                 {"&File", "File"},
+                 {"a&&b", "a&&b"},
+                 {"&&&x", "&&x"},
+                 {"No amp", "No amp"},
+                 {"&a&b", "a&b"},
+                 {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(StripAmpersand(c.in), QString(c.out)) << c.in;
 }
 
@@ -292,7 +307,8 @@ TEST(UtilsText, ReplaceTags) {
     EXPECT_FALSE(ReplaceTagOnce("<b unclosed", "B", "[", r, "]"));
     EXPECT_EQ(r, QString("<b unclosed"));
 
-    EXPECT_EQ(ReplaceTags("x <b hello> y <B two> z", "B", "[", "]"), QString("x [hello] y [two] z"));
+    EXPECT_EQ(ReplaceTags("x <b hello> y <B two> z", "B", "[", "]"),
+              QString("x [hello] y [two] z"));
     // Replacement text that contains the tag is not scanned again.
     EXPECT_EQ(ReplaceTags("<b a><b c>", "B", "<b ", ">"), QString("<b a><b c>"));
     EXPECT_EQ(ReplaceTags("<b a", "B", "[", "]"), QString("<b a"));
@@ -323,17 +339,21 @@ TEST(UtilsText, DecodeEntities) {
         {"Rock &amp; Roll", "Rock & Roll"},
         {"&lt;a&gt; &quot;q&quot; &apos;s&apos;", "<a> \"q\" 's'"},
         {"It&#8217;s", "It\xe2\x80\x99s"},
-        {"&#x2019;&#X41;", "\xe2\x80\x99" "A"},
+        {"&#x2019;&#X41;",
+         "\xe2\x80\x99"
+         "A"},
         {"&#127925;", "\xf0\x9f\x8e\xb5"},
         {"&#0000065;", "A"},  // leading zeros: any length
         {"&#;&#x;&#12a;&amp&#65", "&#;&#x;&#12a;&amp&#65"},
-        {"&#0; &#55296; &#1114112; &#99999999999999999999;", "&#0; &#55296; &#1114112; &#99999999999999999999;"},
+        {"&#0; &#55296; &#1114112; &#99999999999999999999;",
+         "&#0; &#55296; &#1114112; &#99999999999999999999;"},
         {"&nbsp; & &&amp;", "&nbsp; & &&"},
         {"&AMP;", "&AMP;"},
         {"&#38;amp;", "&amp;"},  // decoded once only
         {"&", "&"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeNumericEntities(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeNumericEntities(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 // ---- Widgets --------------------------------------------------------------
@@ -387,7 +407,8 @@ TEST(UtilsWidgets, ActionsAndControlGroups) {
     EXPECT_FALSE(edit.isEnabled());
     EXPECT_FALSE(button.isEnabled());
     EXPECT_TRUE(outside.isEnabled());
-    EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(edit.palette().color(QPalette::Base),
+              QApplication::palette().color(QPalette::Button));
     EnableGroupBoxControls(&form, &group, true);
     EXPECT_TRUE(edit.isEnabled());
     EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
@@ -447,7 +468,8 @@ TEST(UtilsWidgets, BrowseForFolderClearsAMissingFolder) {
     QTemporaryDir dir;
     folder = dir.path();
     QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
     });
     EXPECT_TRUE(BrowseForFolder("Pick", QString(), folder));
     EXPECT_EQ(QFileInfo(folder).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
