@@ -1,14 +1,18 @@
 // hmtool: the developers' command-line window into the Harmolina libraries.
 // Each subcommand prints plain, stable text.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/display_messages.h"
 #include "foundation/my_masks.h"
+#include "tools/hmtool/play_command.h"
 
 namespace {
 
@@ -69,6 +73,8 @@ const Tcommand kCommands[] = {
     {"msg", "[--file FILE] ID [ARG...]",
      "display message ID formatted with ARGs (integers as numbers), FILE overriding texts",
      CmdMsg},
+    {"play", "[--device NAME | --null] FILE...",
+     "play the files one after another through the player, one line per event (--null: fake sink)", CmdPlay},
 };
 
 void PrintHelp() {
@@ -88,8 +94,13 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    // The player needs a widget application; without a display it draws offscreen.
+    const bool widgets = argc > 1 && std::strcmp(argv[1], "play") == 0;
+    if (widgets && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    const QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp();
         return 0;

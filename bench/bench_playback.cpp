@@ -1,0 +1,104 @@
+// Playback: CPU and wall time of playing a 60 s MP3 through a fake sink at
+// full speed, and the time from PlayTrack to the start event.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "foundation/ini_files.h"
+#include "library/audio_tag.h"
+#include "playback/dshow_player.h"
+#include "playback/gst_support.h"
+#include "playback/tests/media_fixtures.h"
+
+namespace {
+
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "bench_playback";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
+
+struct Tfixture {
+    Tfixture() {
+        EnsureApp();
+        SetAudioSinkOverride(TaudioSinkOverride::FakeSinkFast);
+        Mp3 = fixtures::MakeMp3(Dir.path(), "sixty.mp3", 60);
+        Track = std::make_shared<TaudioTag>();
+        Track->SetFilename(Mp3);
+        Track->SetTitle("Sixty");
+        TMemIniFile settings;
+        Player.LoadSettings(settings, "Player");
+        Player.SetEvents(&Events);
+    }
+    QTemporaryDir Dir;
+    QString Mp3;
+    TaudioTagPtr Track;
+    TdshowPlayer Player;
+    TcustomMediaPlayerEvents Events;
+};
+
+Tfixture& Fixture() {
+    static auto* f = new Tfixture;
+    return *f;
+}
+
+// Waits (at most 60 s) until the track has finished.
+bool RunUntilFinished(Tfixture& f) {
+    QEventLoop loop;
+    bool finished = false;
+    f.Events.OnPlaybackFinished = [&](TObject*, const TaudioTagPtr&) {
+        finished = true;
+        loop.quit();
+    };
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!finished) loop.exec();
+    f.Events.OnPlaybackFinished = nullptr;
+    return finished;
+}
+
+void BM_PlayMp3FullSpeed(benchmark::State& state) {
+    Tfixture& f = Fixture();
+    if (f.Mp3.isEmpty()) {
+        state.SkipWithError("no MP3 encoder");
+        return;
+    }
+    for (auto _ : state) {
+        f.Player.PlayTrack(f.Track);
+        if (!RunUntilFinished(f)) {
+            state.SkipWithError("did not finish");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PlayMp3FullSpeed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_StartLatency(benchmark::State& state) {
+    Tfixture& f = Fixture();
+    if (f.Mp3.isEmpty()) {
+        state.SkipWithError("no MP3 encoder");
+        return;
+    }
+    QElapsedTimer clock;
+    qint64 startedNs = 0;
+    f.Events.OnPlaybackStart = [&](TObject*, const TaudioTagPtr& tag) {
+        if (tag) startedNs = clock.nsecsElapsed();
+    };
+    for (auto _ : state) {
+        startedNs = 0;
+        clock.start();
+        f.Player.PlayTrack(f.Track);
+        state.SetIterationTime(double(startedNs) / 1e9);
+        f.Player.PlayTrack(nullptr);
+        QCoreApplication::processEvents();
+    }
+    f.Events.OnPlaybackStart = nullptr;
+}
+BENCHMARK(BM_StartLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "playback/custom_player_types.h"
+
+QString PlayStateName(TmediaPlayState State) {
+    switch (State) {
+        case psStopped: return QStringLiteral("psStopped");
+        case psPlaying: return QStringLiteral("psPlaying");
+        case psPaused: return QStringLiteral("psPaused");
+        case psPlayRequested: return QStringLiteral("psPlayRequested");
+        case psUnknown: break;
+    }
+    return QStringLiteral("psUnknown");
+}

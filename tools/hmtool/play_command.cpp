@@ -1,0 +1,118 @@
+// hmtool play: plays files one after another through the player and prints
+// each event as a line.
+#include "tools/hmtool/play_command.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+#include <deque>
+
+#include "foundation/ini_files.h"
+#include "library/audio_tag.h"
+#include "playback/direct_show9.h"
+#include "playback/dshow_player.h"
+#include "playback/gst_support.h"
+
+namespace {
+
+void Print(const QString& Line) {
+    std::printf("%s\n", Line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: hmtool play [--device NAME | --null] FILE...\n");
+    return 2;
+}
+
+QString StateWord(TmediaPlayState State) {
+    switch (State) {
+        case psStopped: return "stopped";
+        case psPlaying: return "playing";
+        case psPaused: return "paused";
+        case psPlayRequested: return "requested";
+        case psUnknown: break;
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+int CmdPlay(const QStringList& args) {
+    QString device = kDefaultSoundDevice;
+    bool null = false;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--device" && i + 1 < args.size()) device = args[++i];
+        else if (args[i] == "--null") null = true;
+        else if (args[i].startsWith("--")) return Usage();
+        else files << args[i];
+    }
+    if (files.isEmpty()) return Usage();
+    if (null) SetAudioSinkOverride(TaudioSinkOverride::FakeSink);
+
+    std::deque<TaudioTagPtr> queue;
+    for (const QString& f : files) {
+        auto tag = std::make_shared<TaudioTag>();
+        tag->SetFilename(f.contains("://") ? f : QFileInfo(f).absoluteFilePath());
+        tag->SetTitle(QFileInfo(f).completeBaseName());
+        queue.push_back(tag);
+    }
+
+    TdshowPlayer player;
+    TcustomMediaPlayerEvents events;
+    int missing = 0;
+    int lastSecond = -1;
+    TmediaPlayState lastState = psUnknown;
+    events.OnGetNextTagger = [&](TObject*, TaudioTagPtr& tag) {
+        if (queue.empty()) return;
+        tag = queue.front();
+        queue.pop_front();
+    };
+    events.OnPlaybackStart = [&](TObject*, const TaudioTagPtr& tag) {
+        lastSecond = -1;
+        if (tag) {
+            Print("start " + tag->Filename());
+        } else {
+            Print("start none");
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+    };
+    events.OnPlaybackFinished = [&](TObject* sender, const TaudioTagPtr& tag) {
+        Print("finished " + (tag ? tag->Filename() : QString("none")));
+        auto* p = static_cast<TdshowPlayer*>(sender);
+        QTimer::singleShot(0, qApp, [p] { p->Next(); });
+    };
+    events.OnFileNotFound = [&](TObject* sender, const TaudioTagPtr& tag) {
+        ++missing;
+        Print("not found " + (tag ? tag->Filename() : QString()));
+        auto* p = static_cast<TdshowPlayer*>(sender);
+        QTimer::singleShot(0, qApp, [p] { p->Next(); });
+    };
+    events.OnStateChange = [&](TObject*, TmediaPlayState state) {
+        if (state == lastState) return;
+        lastState = state;
+        Print("state " + StateWord(state));
+    };
+    events.OnTimeChange = [&](TObject*, uint32_t pos, uint32_t length) {
+        const int second = int(pos / 1000);
+        if (second == lastSecond) return;
+        lastSecond = second;
+        Print("time " + SecondsToText(second) + "/" + SecondsToText(length / 1000));
+    };
+
+    TMemIniFile settings;
+    settings.WriteString("Player", "VideoSoundCard", device);
+    settings.WriteInteger("Player", "Volume", 255);
+    player.LoadSettings(settings, "Player");
+    if (!player.IsReady()) {
+        std::fprintf(stderr, "hmtool: no audio output could be prepared\n");
+        return 1;
+    }
+    player.SetEvents(&events);
+    QTimer::singleShot(0, qApp, [&player] { player.Next(); });
+    QCoreApplication::exec();
+    player.SetEvents(nullptr);
+    return missing ? 1 : 0;
+}
