@@ -22,12 +22,11 @@ void EnsureApp() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
+    SetAudioSinkOverride(TaudioSinkOverride::FakeSinkFast);
 }
 
 struct Tfixture {
     Tfixture() {
-        EnsureApp();
-        SetAudioSinkOverride(TaudioSinkOverride::FakeSinkFast);
         Mp3 = fixtures::MakeMp3(Dir.path(), "sixty.mp3", 60);
         Track = std::make_shared<TaudioTag>();
         Track->SetFilename(Mp3);
@@ -36,6 +35,8 @@ struct Tfixture {
         Player.LoadSettings(settings, "Player");
         Player.SetEvents(&Events);
     }
+    // The application object comes before any widget.
+    bool AppReady = (EnsureApp(), true);
     QTemporaryDir Dir;
     QString Mp3;
     TaudioTagPtr Track;
@@ -76,7 +77,10 @@ void BM_PlayMp3FullSpeed(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PlayMp3FullSpeed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlayMp3FullSpeed)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_StartLatency(benchmark::State& state) {
     Tfixture& f = Fixture();

@@ -13,7 +13,9 @@ TcustomMediaPlayer::TcustomMediaPlayer(TComponent* AOwner)
     FRouter->OnInitialise = [this](TObject* s) { VideoInitialise(s); };
     FRouter->OnUninitialise = [this](TObject* s) { VideoUninitialise(s); };
     FRouter->OnStateChange = [this](TObject* s, TmediaPlayState st) { VideoStateChange(s, st); };
-    FRouter->OnTimeChange = [this](TObject* s, uint32_t p, uint32_t l) { VideoTimeChange(s, p, l); };
+    FRouter->OnTimeChange = [this](TObject* s, uint32_t p, uint32_t l) {
+        VideoTimeChange(s, p, l);
+    };
     FRouter->OnVolumeChange = [this](TObject* s, uint8_t v) { VideoVolumeChange(s, v); };
     FRouter->OnFullScreenDisable = [this](TObject* s) { VideoFullScreenDisable(s); };
     FRouter->OnFullScreenEnable = [this](TObject* s) { VideoFullScreenEnable(s); };

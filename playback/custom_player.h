@@ -19,8 +19,9 @@ class TMemIniFile;
 
 // The host's event holder. Each event is empty by default.
 class TcustomMediaPlayerEvents : public TfreeNotifyComponent {
-  public:
-    explicit TcustomMediaPlayerEvents(TComponent* AOwner = nullptr) : TfreeNotifyComponent(AOwner) {}
+public:
+    explicit TcustomMediaPlayerEvents(TComponent* AOwner = nullptr)
+        : TfreeNotifyComponent(AOwner) {}
 
     TgetMediaTagEvent OnGetNextTagger;
     TmediaTagEvent OnFileNotFound;
@@ -34,7 +35,7 @@ class TcustomMediaPlayerEvents : public TfreeNotifyComponent {
 };
 
 class TcustomMediaPlayer : public TfreeNotifyComponent {
-  public:
+public:
     // Creates the router and binds its nine events to the Video* handlers.
     explicit TcustomMediaPlayer(TComponent* AOwner = nullptr);
     ~TcustomMediaPlayer() override;
@@ -129,11 +130,11 @@ class TcustomMediaPlayer : public TfreeNotifyComponent {
     virtual void RefreshNextTrack() = 0;
     virtual bool SupportsPitchControl() { return false; }
 
-  protected:
+protected:
     void Notification(TfreeNotifyComponent* AComponent) override;
     void SetLastFile(const QString& Value) { FLastFile = Value; }
 
-  private:
+private:
     QString FDataFolder;
     TcustomMediaPlayerEvents* FEvents = nullptr;
     TcustomVideoPlayer* FVideoPlayer = nullptr;

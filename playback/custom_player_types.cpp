@@ -2,11 +2,16 @@
 
 QString PlayStateName(TmediaPlayState State) {
     switch (State) {
-        case psStopped: return QStringLiteral("psStopped");
-        case psPlaying: return QStringLiteral("psPlaying");
-        case psPaused: return QStringLiteral("psPaused");
-        case psPlayRequested: return QStringLiteral("psPlayRequested");
-        case psUnknown: break;
+        case psStopped:
+            return QStringLiteral("psStopped");
+        case psPlaying:
+            return QStringLiteral("psPlaying");
+        case psPaused:
+            return QStringLiteral("psPaused");
+        case psPlayRequested:
+            return QStringLiteral("psPlayRequested");
+        case psUnknown:
+            break;
     }
     return QStringLiteral("psUnknown");
 }

@@ -37,7 +37,7 @@ using TstateChangeEvent = std::function<void(TObject* Sender, TmediaPlayState St
 // routine calls its handler only when one is assigned and passes the
 // arguments through unchanged.
 class TvideoPlayerEvents : public TfreeNotifyComponent {
-  public:
+public:
     explicit TvideoPlayerEvents(TComponent* AOwner = nullptr) : TfreeNotifyComponent(AOwner) {}
 
     TNotifyEvent OnInitialise;
@@ -50,15 +50,31 @@ class TvideoPlayerEvents : public TfreeNotifyComponent {
     TmediaTagTimeEvent OnTimeChange;
     TvolumeChangeEvent OnVolumeChange;
 
-    void DoInitialise(TObject* Sender) { if (OnInitialise) OnInitialise(Sender); }
-    void DoPlaybackFinished(TObject* Sender) { if (OnPlaybackFinished) OnPlaybackFinished(Sender); }
-    void DoPlaybackStart(TObject* Sender) { if (OnPlaybackStart) OnPlaybackStart(Sender); }
-    void DoUninitialise(TObject* Sender) { if (OnUninitialise) OnUninitialise(Sender); }
-    void DoFullScreenEnable(TObject* Sender) { if (OnFullScreenEnable) OnFullScreenEnable(Sender); }
-    void DoFullScreenDisable(TObject* Sender) { if (OnFullScreenDisable) OnFullScreenDisable(Sender); }
-    void DoStateChange(TObject* Sender, TmediaPlayState State) { if (OnStateChange) OnStateChange(Sender, State); }
+    void DoInitialise(TObject* Sender) {
+        if (OnInitialise) OnInitialise(Sender);
+    }
+    void DoPlaybackFinished(TObject* Sender) {
+        if (OnPlaybackFinished) OnPlaybackFinished(Sender);
+    }
+    void DoPlaybackStart(TObject* Sender) {
+        if (OnPlaybackStart) OnPlaybackStart(Sender);
+    }
+    void DoUninitialise(TObject* Sender) {
+        if (OnUninitialise) OnUninitialise(Sender);
+    }
+    void DoFullScreenEnable(TObject* Sender) {
+        if (OnFullScreenEnable) OnFullScreenEnable(Sender);
+    }
+    void DoFullScreenDisable(TObject* Sender) {
+        if (OnFullScreenDisable) OnFullScreenDisable(Sender);
+    }
+    void DoStateChange(TObject* Sender, TmediaPlayState State) {
+        if (OnStateChange) OnStateChange(Sender, State);
+    }
     void DoTimeChange(TObject* Sender, uint32_t msPos, uint32_t msLength) {
         if (OnTimeChange) OnTimeChange(Sender, msPos, msLength);
     }
-    void DoVolumeChange(TObject* Sender, uint8_t Volume) { if (OnVolumeChange) OnVolumeChange(Sender, Volume); }
+    void DoVolumeChange(TObject* Sender, uint8_t Volume) {
+        if (OnVolumeChange) OnVolumeChange(Sender, Volume);
+    }
 };

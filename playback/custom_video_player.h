@@ -10,7 +10,7 @@ class QWidget;
 class TMemIniFile;
 
 class TcustomVideoPlayer : public TfreeNotifyComponent {
-  public:
+public:
     explicit TcustomVideoPlayer(TComponent* AOwner = nullptr) : TfreeNotifyComponent(AOwner) {}
 
     // Stores the output device name.
@@ -67,10 +67,10 @@ class TcustomVideoPlayer : public TfreeNotifyComponent {
     bool DoubleClickFullScreen() const { return FDoubleClickFullScreen; }
     virtual void SetDoubleClickFullScreen(bool Value) { FDoubleClickFullScreen = Value; }
 
-  protected:
+protected:
     void Notification(TfreeNotifyComponent* AComponent) override;
 
-  private:
+private:
     TvideoPlayerEvents* FEvents = nullptr;
     bool FDoubleClickFullScreen = false;
     QWidget* FParentWindow = nullptr;

@@ -60,5 +60,9 @@ QString SecondsToText(int64_t Seconds) {
                              static_cast<long long>(Seconds % 60));
 }
 
-int64_t ReferenceTimeToSeconds(int64_t Time) { return Time / 10000000; }
-int64_t ReferenceTimeToMs(int64_t Time) { return Time / 10000; }
+int64_t ReferenceTimeToSeconds(int64_t Time) {
+    return Time / 10000000;
+}
+int64_t ReferenceTimeToMs(int64_t Time) {
+    return Time / 10000;
+}

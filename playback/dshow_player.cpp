@@ -23,11 +23,11 @@ namespace {
 
 // Sets a flag for the life of the object.
 class TbusyScope {
-  public:
+public:
     explicit TbusyScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
     ~TbusyScope() { FFlag = false; }
 
-  private:
+private:
     bool& FFlag;
 };
 
@@ -60,8 +60,10 @@ void TdshowPlayer::CreateSubPlayers(int Count) {
 }
 
 void TdshowPlayer::SetActiveSubPlayer(int Index) {
-    if (Index < 0) Index = 1;
-    else if (Index > 1) Index = 0;
+    if (Index < 0)
+        Index = 1;
+    else if (Index > 1)
+        Index = 0;
     FActiveIndex = Index;
     SetVideoPlayer(GetActiveSubPlayer());
 }

@@ -23,7 +23,7 @@ class QComboBox;
 class TVideoPlayer;
 
 class TdshowPlayer : public TcustomMediaPlayer {
-  public:
+public:
     // One component, active.
     explicit TdshowPlayer(TComponent* AOwner = nullptr);
     ~TdshowPlayer() override;
@@ -68,7 +68,7 @@ class TdshowPlayer : public TcustomMediaPlayer {
     void Uninitialise() override;
     void RefreshNextTrack() override {}
 
-  private:
+private:
     // The file of Track is not there: tell the host and the log.
     bool ReportIfMissing(const TaudioTagPtr& Track);
 
@@ -83,7 +83,7 @@ class TdshowPlayer : public TcustomMediaPlayer {
 // "DirectShow Configuration": full-screen monitor, auto full screen and the
 // sound card of every component.
 class TfrmDShowPlayer : public QDialog {
-  public:
+public:
     // Fills the lists and takes the values of the player's video player.
     explicit TfrmDShowPlayer(TdshowPlayer* Player, QWidget* Parent = nullptr);
     // What "&OK" does before closing: every component takes the values.
@@ -93,7 +93,7 @@ class TfrmDShowPlayer : public QDialog {
     QCheckBox* AutoFullScreenBox() const { return FAutoFullScreen; }
     QComboBox* SoundCardList() const { return FSoundCards; }
 
-  private:
+private:
     TdshowPlayer* FPlayer;
     QComboBox* FMonitors;
     QCheckBox* FAutoFullScreen;

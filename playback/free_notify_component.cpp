@@ -23,7 +23,8 @@ void TfreeNotifyComponent::FreeNotification(TfreeNotifyComponent* Other) {
 
 void TfreeNotifyComponent::RemoveFreeNotification(TfreeNotifyComponent* Other) {
     if (!Other) return;
-    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), Other), FFreeNotifies.end());
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), Other),
+                        FFreeNotifies.end());
     auto& theirs = Other->FFreeNotifies;
     theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
 }

@@ -7,7 +7,7 @@
 #include "foundation/component.h"
 
 class TfreeNotifyComponent : public TComponent {
-  public:
+public:
     explicit TfreeNotifyComponent(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
     // Tells every component that asked; forgets the requests it made.
     ~TfreeNotifyComponent() override;
@@ -17,10 +17,10 @@ class TfreeNotifyComponent : public TComponent {
     void FreeNotification(TfreeNotifyComponent* Other);
     void RemoveFreeNotification(TfreeNotifyComponent* Other);
 
-  protected:
+protected:
     // AComponent is being freed: forget every pointer to it.
     virtual void Notification(TfreeNotifyComponent* AComponent) { (void)AComponent; }
 
-  private:
+private:
     std::vector<TfreeNotifyComponent*> FFreeNotifies;
 };

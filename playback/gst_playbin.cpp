@@ -42,7 +42,9 @@ namespace {
 
 using TsharedPtr = std::shared_ptr<TgstPlaybin::Tshared>;
 
-void FreeShared(gpointer Data) { delete static_cast<TsharedPtr*>(Data); }
+void FreeShared(gpointer Data) {
+    delete static_cast<TsharedPtr*>(Data);
+}
 
 GstBusSyncReply BusSync(GstBus*, GstMessage* Message, gpointer Data) {
     switch (GST_MESSAGE_TYPE(Message)) {
@@ -109,7 +111,8 @@ GstFlowReturn OnNewPreroll(GstAppSink* Sink, gpointer Data) {
 bool WaitForState(GstElement* Pipeline, GstStateChangeReturn Result, int TimeoutMs) {
     if (Result == GST_STATE_CHANGE_FAILURE) return false;
     if (Result != GST_STATE_CHANGE_ASYNC) return true;
-    Result = gst_element_get_state(Pipeline, nullptr, nullptr, GstClockTime(TimeoutMs) * GST_MSECOND);
+    Result =
+        gst_element_get_state(Pipeline, nullptr, nullptr, GstClockTime(TimeoutMs) * GST_MSECOND);
     return Result != GST_STATE_CHANGE_FAILURE;
 }
 
@@ -127,13 +130,14 @@ TgstPlaybin::TgstPlaybin(QObject* Receiver, uint64_t Generation)
     FVideoSink = gst_element_factory_make("appsink", "video-surface");
     if (FVideoSink) {
         GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx,pixel-aspect-ratio=1/1");
-        g_object_set(FVideoSink, "caps", caps, "max-buffers", 2, "drop", TRUE, "enable-last-sample", FALSE,
-                     "sync", SinksRunUnsynced() ? FALSE : TRUE, nullptr);
+        g_object_set(FVideoSink, "caps", caps, "max-buffers", 2, "drop", TRUE, "enable-last-sample",
+                     FALSE, "sync", SinksRunUnsynced() ? FALSE : TRUE, nullptr);
         gst_caps_unref(caps);
         GstAppSinkCallbacks callbacks{};
         callbacks.new_sample = OnNewSample;
         callbacks.new_preroll = OnNewPreroll;
-        gst_app_sink_set_callbacks(GST_APP_SINK(FVideoSink), &callbacks, new TsharedPtr(FShared), FreeShared);
+        gst_app_sink_set_callbacks(GST_APP_SINK(FVideoSink), &callbacks, new TsharedPtr(FShared),
+                                   FreeShared);
         gst_object_ref(FVideoSink);  // our own reference, besides playbin's
         g_object_set(FPipeline, "video-sink", FVideoSink, nullptr);
     }
@@ -189,15 +193,18 @@ bool TgstPlaybin::Preroll(int TimeoutMs) {
 }
 
 bool TgstPlaybin::Run() {
-    return FPipeline && FOpened && gst_element_set_state(FPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    return FPipeline && FOpened &&
+           gst_element_set_state(FPipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool TgstPlaybin::Pause() {
-    return FPipeline && FOpened && gst_element_set_state(FPipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
+    return FPipeline && FOpened &&
+           gst_element_set_state(FPipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool TgstPlaybin::Stop() {
-    return FPipeline && gst_element_set_state(FPipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    return FPipeline &&
+           gst_element_set_state(FPipeline, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
 }
 
 int64_t TgstPlaybin::Position() const {
@@ -214,7 +221,8 @@ int64_t TgstPlaybin::Duration() const {
 
 bool TgstPlaybin::Seek(int64_t Ns, double Rate) {
     if (!FPipeline || !FOpened || Ns < 0 || !(Rate > 0)) return false;
-    return gst_element_seek(FPipeline, Rate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+    return gst_element_seek(FPipeline, Rate, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             GST_SEEK_TYPE_SET, Ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
 }
 
@@ -229,7 +237,8 @@ QSize TgstPlaybin::VideoSize() const {
     if (!pad) return size;
     if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
         GstVideoInfo info;
-        if (gst_video_info_from_caps(&info, caps)) size = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+        if (gst_video_info_from_caps(&info, caps))
+            size = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
         gst_caps_unref(caps);
     }
     gst_object_unref(pad);
@@ -258,7 +267,8 @@ std::vector<std::pair<QString, GstElement*>> TgstPlaybin::Elements() const {
                 auto* element = GST_ELEMENT(g_value_get_object(&item));
                 if (!GST_IS_BIN(element)) {
                     gchar* name = gst_element_get_name(element);
-                    result.emplace_back(QString::fromUtf8(name), GST_ELEMENT(gst_object_ref(element)));
+                    result.emplace_back(QString::fromUtf8(name),
+                                        GST_ELEMENT(gst_object_ref(element)));
                     g_free(name);
                 }
                 g_value_reset(&item);

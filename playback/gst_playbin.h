@@ -24,7 +24,7 @@ class QObject;
 
 // A bus message for the receiver; owns one reference to the message.
 class TgstBusEvent : public QEvent {
-  public:
+public:
     TgstBusEvent(uint64_t Generation, GstMessage* Message);
     ~TgstBusEvent() override;
     static QEvent::Type EventType();
@@ -34,14 +34,14 @@ class TgstBusEvent : public QEvent {
 
 // A new video frame waits in the pipeline (TakeFrame).
 class TgstFrameEvent : public QEvent {
-  public:
+public:
     explicit TgstFrameEvent(uint64_t Generation);
     static QEvent::Type EventType();
     const uint64_t Generation;
 };
 
 class TgstPlaybin {
-  public:
+public:
     // Builds the pipeline; Valid tells whether it exists. Events go to
     // Receiver, which must outlive the pipeline or be cut off with Detach.
     TgstPlaybin(QObject* Receiver, uint64_t Generation);
@@ -90,7 +90,7 @@ class TgstPlaybin {
     // What the streaming threads share with the owner (internal).
     struct Tshared;
 
-  private:
+private:
     std::shared_ptr<Tshared> FShared;
     GstElement* FPipeline = nullptr;
     GstElement* FVideoSink = nullptr;

@@ -39,7 +39,7 @@ struct Tdevice {
 };
 
 class TdeviceCache {
-  public:
+public:
     ~TdeviceCache() { Release(); }
 
     QStringList Names(bool Refresh) {
@@ -82,7 +82,7 @@ class TdeviceCache {
         return sink;
     }
 
-  private:
+private:
     void Release() {
         for (Tdevice& d : FDevices)
             if (d.Device) gst_object_unref(d.Device);
@@ -107,8 +107,10 @@ class TdeviceCache {
             d.Name = QString::fromUtf8(name ? name : "");
             g_free(name);
             d.Device = GST_DEVICE(gst_object_ref(device));
-            if (!d.Name.isEmpty()) FDevices.push_back(d);
-            else gst_object_unref(device);
+            if (!d.Name.isEmpty())
+                FDevices.push_back(d);
+            else
+                gst_object_unref(device);
         }
         g_list_free_full(devices, gst_object_unref);
         gst_object_unref(monitor);
@@ -134,16 +136,26 @@ GstElement* DefaultSink() {
 
 }  // namespace
 
-void SetAudioSinkOverride(TaudioSinkOverride Value) { gOverride = Value; }
-TaudioSinkOverride AudioSinkOverride() { return gOverride; }
-bool SinksRunUnsynced() { return gOverride == TaudioSinkOverride::FakeSinkFast; }
+void SetAudioSinkOverride(TaudioSinkOverride Value) {
+    gOverride = Value;
+}
+TaudioSinkOverride AudioSinkOverride() {
+    return gOverride;
+}
+bool SinksRunUnsynced() {
+    return gOverride == TaudioSinkOverride::FakeSinkFast;
+}
 
 QStringList AudioOutputDeviceNames(bool Refresh) {
     return Devices().Names(Refresh);
 }
 
-void SetAudioOutputDevicesForTests(const QStringList& Names) { Devices().SetFixed(Names); }
-void ClearAudioOutputDevicesForTests() { Devices().SetFixed(std::nullopt); }
+void SetAudioOutputDevicesForTests(const QStringList& Names) {
+    Devices().SetFixed(Names);
+}
+void ClearAudioOutputDevicesForTests() {
+    Devices().SetFixed(std::nullopt);
+}
 
 GstElement* CreateAudioSink(QString& Name, const QString& Fallback) {
     if (!EnsureGstInit()) return nullptr;
@@ -182,7 +194,8 @@ bool IsMediaUri(const QString& FileName) {
     if (p <= 0) return false;
     for (qsizetype i = 0; i < p; ++i) {
         const QChar c = FileName[i];
-        if (!(c.isLetterOrNumber() || c == '+' || c == '-' || c == '.') || c.unicode() > 127) return false;
+        if (!(c.isLetterOrNumber() || c == '+' || c == '-' || c == '.') || c.unicode() > 127)
+            return false;
     }
     return FileName[0].isLetter();
 }

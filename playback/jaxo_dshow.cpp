@@ -22,8 +22,10 @@ const char* const kNoFileSpecified = "No File Specified";
 const char* const kVideoWindowNotSet = "Could not set video window.";
 const char* const kPositionsNotSet = "Could not set positions.";
 const char* const kDeviceNotSetNow = "The specified output device could not be set at this time.";
-const char* const kDeviceNotConfigured = "The specified sound output device could not be configured.";
-const char* const kDeviceNotLocated = "The specified sound output device could not be located, using default device.";
+const char* const kDeviceNotConfigured =
+    "The specified sound output device could not be configured.";
+const char* const kDeviceNotLocated =
+    "The specified sound output device could not be located, using default device.";
 
 namespace {
 
@@ -123,21 +125,23 @@ bool ComputeVideoLayout(int VideoWidth, int VideoHeight, int PanelWidth, int Pan
 
 // Receives what the pipeline hands over to the GUI thread.
 class TmyFilterGraph::Treceiver : public QObject {
-  public:
+public:
     explicit Treceiver(TmyFilterGraph* Graph) : FGraph(Graph) {}
     bool event(QEvent* Event) override {
-        if (Event->type() == TgstBusEvent::EventType() || Event->type() == TgstFrameEvent::EventType()) {
+        if (Event->type() == TgstBusEvent::EventType() ||
+            Event->type() == TgstFrameEvent::EventType()) {
             FGraph->HandleEvent(Event);
             return true;
         }
         return QObject::event(Event);
     }
 
-  private:
+private:
     TmyFilterGraph* FGraph;
 };
 
-TmyFilterGraph::TmyFilterGraph() : FReceiver(std::make_unique<Treceiver>(this)), FTimer(std::make_unique<QTimer>()) {
+TmyFilterGraph::TmyFilterGraph()
+    : FReceiver(std::make_unique<Treceiver>(this)), FTimer(std::make_unique<QTimer>()) {
     FTimer->setInterval(kTimerIntervalMs);
     QObject::connect(FTimer.get(), &QTimer::timeout, FReceiver.get(), [this] { TimerTick(); });
     InitGraph();
@@ -202,15 +206,25 @@ void TmyFilterGraph::ReleaseGraph() {
     FLayout = TvideoLayout();
 }
 
-bool TmyFilterGraph::HasInterfaces() const { return FPlaybin && FPlaybin->Valid(); }
+bool TmyFilterGraph::HasInterfaces() const {
+    return FPlaybin && FPlaybin->Valid();
+}
 
-bool TmyFilterGraph::IsReady() const { return HasInterfaces() && (FPlaybin->HasAudioSink() || FUseDefaultAudio); }
+bool TmyFilterGraph::IsReady() const {
+    return HasInterfaces() && (FPlaybin->HasAudioSink() || FUseDefaultAudio);
+}
 
-bool TmyFilterGraph::HasFile() const { return IsReady() && !FLoadedFile.isEmpty(); }
+bool TmyFilterGraph::HasFile() const {
+    return IsReady() && !FLoadedFile.isEmpty();
+}
 
-bool TmyFilterGraph::IsWindowless() const { return IsReady(); }
+bool TmyFilterGraph::IsWindowless() const {
+    return IsReady();
+}
 
-GstElement* TmyFilterGraph::Pipeline() const { return FPlaybin ? FPlaybin->Pipeline() : nullptr; }
+GstElement* TmyFilterGraph::Pipeline() const {
+    return FPlaybin ? FPlaybin->Pipeline() : nullptr;
+}
 
 bool TmyFilterGraph::RenderFile(const QString& FileName) {
     FStallCount = 0;
@@ -359,7 +373,8 @@ void TmyFilterGraph::SetPositionMs(int ms) {
         return;
     }
     const int64_t ns = int64_t(std::max(ms, 0)) * GST_MSECOND;
-    if (!HasFile() || !FPlaybin->Preroll(kOpenTimeoutMs) || !FPlaybin->Seek(ns, FRate)) Error(kPositionsNotSet);
+    if (!HasFile() || !FPlaybin->Preroll(kOpenTimeoutMs) || !FPlaybin->Seek(ns, FRate))
+        Error(kPositionsNotSet);
 }
 
 double TmyFilterGraph::GetRate() const {
@@ -379,8 +394,10 @@ void TmyFilterGraph::SetRate(double Rate) {
 void TmyFilterGraph::SetVolume(uint8_t Volume) {
     FVolume = Volume;
     // Not an error worth a log line: the volume is kept for the next file.
-    if (IsReady()) SetGraphVolume(FPlaybin->Pipeline(), Volume);
-    else Error(kGraphNotInitialised, false);
+    if (IsReady())
+        SetGraphVolume(FPlaybin->Pipeline(), Volume);
+    else
+        Error(kGraphNotInitialised, false);
 }
 
 void TmyFilterGraph::SetSoundCard(const QString& Name) {
@@ -431,8 +448,8 @@ void TmyFilterGraph::LayoutVideo() {
         int h;
         GetVideoSize(w, h);
         TvideoLayout layout;
-        if (ComputeVideoLayout(w, h, FPanel->width(), FPanel->height(), FCropTo43 == 1, FAspectWidth, FAspectHeight,
-                               layout))
+        if (ComputeVideoLayout(w, h, FPanel->width(), FPanel->height(), FCropTo43 == 1,
+                               FAspectWidth, FAspectHeight, layout))
             FLayout = layout;
         else
             FLayout = TvideoLayout();
@@ -452,7 +469,8 @@ void TmyFilterGraph::RepaintVideo(QPainter& Painter) {
         // A frame of another size than the one laid out: scale the source.
         const double sx = double(FFrame.width()) / w;
         const double sy = double(FFrame.height()) / h;
-        source = QRect(int(source.x() * sx), int(source.y() * sy), int(source.width() * sx), int(source.height() * sy));
+        source = QRect(int(source.x() * sx), int(source.y() * sy), int(source.width() * sx),
+                       int(source.height() * sy));
     }
     Painter.setRenderHint(QPainter::SmoothPixmapTransform);
     Painter.drawImage(FLayout.Destination, FFrame, source);
@@ -489,9 +507,13 @@ void TmyFilterGraph::NotifyState() {
     }
 }
 
-int TmyFilterGraph::TimerInterval() const { return FTimer->interval(); }
+int TmyFilterGraph::TimerInterval() const {
+    return FTimer->interval();
+}
 
-bool TmyFilterGraph::TimerEnabled() const { return FTimer->isActive(); }
+bool TmyFilterGraph::TimerEnabled() const {
+    return FTimer->isActive();
+}
 
 void TmyFilterGraph::TimerTick() {
     try {
@@ -504,7 +526,9 @@ void TmyFilterGraph::TimerTick() {
                 if (position == FLastPosition) {
                     if (++FStallCount > kStallTicks) {
                         FStallCount = 0;
-                        LogMessage(QString("Playback stalled at %1 ms, track ended: %2").arg(position).arg(FLoadedFile));
+                        LogMessage(QString("Playback stalled at %1 ms, track ended: %2")
+                                       .arg(position)
+                                       .arg(FLoadedFile));
                         StopAtEnd();
                         FLastPosition = GetPositionMs();
                         return;
@@ -542,7 +566,9 @@ void TmyFilterGraph::ProcessBusMessage(GstMessage* Message) {
             gst_message_parse_error(Message, &error, &debug);
             // A file that could not be opened was reported as such already.
             if (!FLoadedFile.isEmpty())
-                LogMessage(QString("Playback error in %1: %2").arg(FRequestedFile, error ? QString::fromUtf8(error->message) : QString()));
+                LogMessage(QString("Playback error in %1: %2")
+                               .arg(FRequestedFile,
+                                    error ? QString::fromUtf8(error->message) : QString()));
             if (error) g_error_free(error);
             g_free(debug);
             // The pipeline stops; the next tick sees it and ends the track.
@@ -556,7 +582,9 @@ void TmyFilterGraph::ProcessBusMessage(GstMessage* Message) {
             GError* error = nullptr;
             gchar* debug = nullptr;
             gst_message_parse_warning(Message, &error, &debug);
-            LogMessage(QString("Playback warning in %1: %2").arg(FRequestedFile, error ? QString::fromUtf8(error->message) : QString()));
+            LogMessage(
+                QString("Playback warning in %1: %2")
+                    .arg(FRequestedFile, error ? QString::fromUtf8(error->message) : QString()));
             if (error) g_error_free(error);
             g_free(debug);
             text = "Warning";
@@ -598,7 +626,8 @@ void TmyFilterGraph::HandleEvent(QEvent* Event) {
             auto* bus = static_cast<TgstBusEvent*>(Event);
             if (FPlaybin && bus->Generation == FGeneration) ProcessBusMessage(bus->Message);
         } else if (Event->type() == TgstFrameEvent::EventType()) {
-            if (FPlaybin && static_cast<TgstFrameEvent*>(Event)->Generation == FGeneration) TakeFrame();
+            if (FPlaybin && static_cast<TgstFrameEvent*>(Event)->Generation == FGeneration)
+                TakeFrame();
         }
     } catch (...) {
         LogException("Player event");

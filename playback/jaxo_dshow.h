@@ -29,20 +29,20 @@ class TmyFilterGraphPanel;
 
 // One element of the pipeline.
 class TmyFilter : public TObject {
-  public:
+public:
     // Takes over one reference to Element.
     TmyFilter(GstElement* Element, const QString& Name);
     ~TmyFilter() override;
     GstElement* Element() const { return FElement; }
     const QString& Name() const { return FName; }
 
-  private:
+private:
     GstElement* FElement;
     QString FName;
 };
 
 class TmyFilterList : public TObject {
-  public:
+public:
     ~TmyFilterList() override;
     void BeginUpdate() { ++FUpdateCount; }
     // At 0 (or below, which is set back to 0) OnChange is raised.
@@ -58,7 +58,7 @@ class TmyFilterList : public TObject {
 
     TNotifyEvent OnChange;
 
-  private:
+private:
     void Changed();
     std::vector<std::unique_ptr<TmyFilter>> FItems;
     int FUpdateCount = 0;
@@ -88,7 +88,7 @@ extern const char* const kDeviceNotConfigured;
 extern const char* const kDeviceNotLocated;
 
 class TmyFilterGraph : public TObject {
-  public:
+public:
     using TerrorEvent = std::function<void(TObject* Sender, const QString& Message)>;
     using TgraphEvent = std::function<void(TObject* Sender, const QString& Text)>;
 
@@ -179,7 +179,7 @@ class TmyFilterGraph : public TObject {
     TNotifyEvent OnTimer;
     TNotifyEvent OnComplete;
 
-  private:
+private:
     class Treceiver;
     // To OnError; without a handler to the log when Log is set.
     void Error(const QString& Message, bool Log = true);

@@ -20,10 +20,12 @@ TmyFilterGraphPanel::TmyFilterGraphPanel(QWidget* Parent) : QWidget(Parent) {
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
 
-    FFullScreenForm = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    FFullScreenForm = std::make_unique<QWidget>(
+        nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     FFullScreenForm->setPalette(palette);
     FFullScreenForm->setAutoFillBackground(true);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) FFullScreenForm->setGeometry(screen->geometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        FFullScreenForm->setGeometry(screen->geometry());
     FFullScreenForm->installEventFilter(this);
     FSavedCursor = cursor();
     FSavedParent = Parent;
@@ -156,8 +158,10 @@ void TmyFilterGraphPanel::mouseMoveEvent(QMouseEvent* Event) {
 
 bool TmyFilterGraphPanel::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::Resize) {
-        if (Watched == FWatchedParent) FitParent();
-        else if (Watched == FFullScreenForm.get() && FGraph) FGraph->LayoutVideo();
+        if (Watched == FWatchedParent)
+            FitParent();
+        else if (Watched == FFullScreenForm.get() && FGraph)
+            FGraph->LayoutVideo();
     }
     return QWidget::eventFilter(Watched, Event);
 }
@@ -165,7 +169,8 @@ bool TmyFilterGraphPanel::eventFilter(QObject* Watched, QEvent* Event) {
 void TmyFilterGraphPanel::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::ParentChange) {
-        if (parentWidget() && parentWidget() != FFullScreenForm.get()) FSavedParent = parentWidget();
+        if (parentWidget() && parentWidget() != FFullScreenForm.get())
+            FSavedParent = parentWidget();
         WatchParent();
     }
 }

@@ -15,7 +15,7 @@
 class TmyFilterGraph;
 
 class TmyFilterGraphPanel : public QWidget, public TObject {
-  public:
+public:
     explicit TmyFilterGraphPanel(QWidget* Parent = nullptr);
     // Detaches itself from its graph; frees the full-screen form.
     ~TmyFilterGraphPanel() override;
@@ -68,7 +68,7 @@ class TmyFilterGraphPanel : public QWidget, public TObject {
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
@@ -78,7 +78,7 @@ class TmyFilterGraphPanel : public QWidget, public TObject {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
-  private:
+private:
     void FitParent();
     void WatchParent();
 

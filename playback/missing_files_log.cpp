@@ -35,12 +35,16 @@ void LogMissingFile(const QString& DataFolder, const QString& Text) {
             if (!gLog || !gLog->FileName().startsWith(folder)) {
                 ForceFolder(folder);
                 gLog = std::make_shared<TmyLogFile>(
-                    folder + "MissingFiles_" + FormatDateTime("yyyymmdd_hhnn", ClockSource()->Now()) + ".log");
+                    folder + "MissingFiles_" +
+                    FormatDateTime("yyyymmdd_hhnn", ClockSource()->Now()) + ".log");
             }
             log = gLog;
         }
     }
-    if (writer) writer(Text);
-    else if (log) log->WriteLine(Text, true, false);
-    else LogMessage(Text);
+    if (writer)
+        writer(Text);
+    else if (log)
+        log->WriteLine(Text, true, false);
+    else
+        LogMessage(Text);
 }

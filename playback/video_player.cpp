@@ -9,7 +9,8 @@
 #include "playback/jaxo_dshow.h"
 #include "playback/jaxo_dshow_panel.h"
 
-TVideoPlayer::TVideoPlayer(TComponent* AOwner) : TcustomVideoPlayer(AOwner), FGraph(std::make_unique<TmyFilterGraph>()) {
+TVideoPlayer::TVideoPlayer(TComponent* AOwner)
+    : TcustomVideoPlayer(AOwner), FGraph(std::make_unique<TmyFilterGraph>()) {
     FGraph->OnStateChange = [this](TObject* s) { GraphStateChange(s); };
     FGraph->OnTimer = [this](TObject* s) { GraphTimer(s); };
     FGraph->OnComplete = [this](TObject* s) { GraphComplete(s); };
@@ -28,7 +29,9 @@ TVideoPlayer::~TVideoPlayer() {
     FGraph.reset();
 }
 
-TmyFilterGraphPanel* TVideoPlayer::Surface() const { return FSurface.data(); }
+TmyFilterGraphPanel* TVideoPlayer::Surface() const {
+    return FSurface.data();
+}
 
 void TVideoPlayer::GraphStateChange(TObject*) {
     const TmediaPlayState state = GetPlayState();
@@ -37,7 +40,9 @@ void TVideoPlayer::GraphStateChange(TObject*) {
 }
 
 void TVideoPlayer::GraphTimer(TObject*) {
-    if (Events()) Events()->DoTimeChange(this, uint32_t(std::max(GetPosition(), 0)), uint32_t(std::max(GetDuration(), 0)));
+    if (Events())
+        Events()->DoTimeChange(this, uint32_t(std::max(GetPosition(), 0)),
+                               uint32_t(std::max(GetDuration(), 0)));
 }
 
 void TVideoPlayer::GraphComplete(TObject*) {
@@ -50,15 +55,21 @@ void TVideoPlayer::SetSoundCard(const QString& Name) {
     FGraph->SetSoundCard(Name);
 }
 
-int TVideoPlayer::GetFullScreenMonitor() { return FSurface ? FSurface->FullScreenMonitor() : 0; }
+int TVideoPlayer::GetFullScreenMonitor() {
+    return FSurface ? FSurface->FullScreenMonitor() : 0;
+}
 
 void TVideoPlayer::SetFullScreenMonitor(int Index) {
     if (FSurface) FSurface->SetFullScreenMonitor(Index);
 }
 
-bool TVideoPlayer::GetHideWhenStopped() { return FSurface && FSurface->HideWhenStopped(); }
+bool TVideoPlayer::GetHideWhenStopped() {
+    return FSurface && FSurface->HideWhenStopped();
+}
 
-bool TVideoPlayer::GetAutoFullScreen() { return FSurface && FSurface->AutoFullScreen(); }
+bool TVideoPlayer::GetAutoFullScreen() {
+    return FSurface && FSurface->AutoFullScreen();
+}
 
 void TVideoPlayer::SetHideWhenStopped(bool Value) {
     if (FSurface) FSurface->SetHideWhenStopped(Value);
@@ -68,7 +79,9 @@ void TVideoPlayer::SetAutoFullScreen(bool Value) {
     if (FSurface) FSurface->SetAutoFullScreen(Value);
 }
 
-bool TVideoPlayer::GetVisible() { return FSurface && !FSurface->isHidden(); }
+bool TVideoPlayer::GetVisible() {
+    return FSurface && !FSurface->isHidden();
+}
 
 void TVideoPlayer::SetVisible(bool Value) {
     if (FSurface) FSurface->setVisible(Value);
@@ -84,46 +97,74 @@ void TVideoPlayer::SetParentWindow(QWidget* Control) {
     FSurface->setVisible(visible);
 }
 
-bool TVideoPlayer::IsReady() { return FGraph->IsReady(); }
+bool TVideoPlayer::IsReady() {
+    return FGraph->IsReady();
+}
 
-void TVideoPlayer::GetFileName(QString& Name) { Name = FGraph->LoadedFile(); }
+void TVideoPlayer::GetFileName(QString& Name) {
+    Name = FGraph->LoadedFile();
+}
 
-int TVideoPlayer::GetPosition() { return FGraph->GetPositionMs(); }
+int TVideoPlayer::GetPosition() {
+    return FGraph->GetPositionMs();
+}
 
-void TVideoPlayer::SetPosition(int ms) { FGraph->SetPositionMs(ms); }
+void TVideoPlayer::SetPosition(int ms) {
+    FGraph->SetPositionMs(ms);
+}
 
 int TVideoPlayer::GetDuration() {
     return int(std::min<int64_t>(int64_t(FGraph->GetDurationSeconds()) * 1000, INT32_MAX));
 }
 
-double TVideoPlayer::GetRate() { return FGraph->GetRate(); }
+double TVideoPlayer::GetRate() {
+    return FGraph->GetRate();
+}
 
-void TVideoPlayer::SetRate(double Rate) { FGraph->SetRate(Rate); }
+void TVideoPlayer::SetRate(double Rate) {
+    FGraph->SetRate(Rate);
+}
 
-TmediaPlayState TVideoPlayer::GetPlayState() { return FGraph->GetState(); }
+TmediaPlayState TVideoPlayer::GetPlayState() {
+    return FGraph->GetState();
+}
 
-bool TVideoPlayer::OpenFile(const QString& FileName) { return FGraph->RenderFile(FileName); }
+bool TVideoPlayer::OpenFile(const QString& FileName) {
+    return FGraph->RenderFile(FileName);
+}
 
-uint8_t TVideoPlayer::GetVolume() { return FGraph->GetVolume(); }
+uint8_t TVideoPlayer::GetVolume() {
+    return FGraph->GetVolume();
+}
 
-void TVideoPlayer::SetVolume(uint8_t Value) { FGraph->SetVolume(Value); }
+void TVideoPlayer::SetVolume(uint8_t Value) {
+    FGraph->SetVolume(Value);
+}
 
 void TVideoPlayer::SetFullScreen(bool Value) {
     if (FSurface) FSurface->SetFullScreen(Value);
 }
 
-bool TVideoPlayer::GetFullScreen() { return FSurface && FSurface->GetFullScreen(); }
+bool TVideoPlayer::GetFullScreen() {
+    return FSurface && FSurface->GetFullScreen();
+}
 
-bool TVideoPlayer::Play() { return FGraph->Play(); }
+bool TVideoPlayer::Play() {
+    return FGraph->Play();
+}
 
-bool TVideoPlayer::Pause() { return FGraph->Pause(); }
+bool TVideoPlayer::Pause() {
+    return FGraph->Pause();
+}
 
 bool TVideoPlayer::Stop() {
     FStopRequested = true;
     return FGraph->Stop();
 }
 
-bool TVideoPlayer::PlayFile(const QString& FileName) { return FGraph->PlayFile(FileName); }
+bool TVideoPlayer::PlayFile(const QString& FileName) {
+    return FGraph->PlayFile(FileName);
+}
 
 void TVideoPlayer::SetDoubleClickFullScreen(bool Value) {
     TcustomVideoPlayer::SetDoubleClickFullScreen(Value);
@@ -131,14 +172,16 @@ void TVideoPlayer::SetDoubleClickFullScreen(bool Value) {
 }
 
 std::unique_ptr<QDialog> TVideoPlayer::CreateFiltersWindow() {
-    auto window = std::make_unique<QDialog>(FSurface.data(), Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto window = std::make_unique<QDialog>(
+        FSurface.data(), Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setWindowTitle("DirectShow Filters");
     window->resize(180, 200);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* list = new QListWidget(window.get());
     list->setObjectName("lbFilters");
-    for (int i = 0; i < FGraph->Filters().Count(); ++i) list->addItem(FGraph->Filters().Items(i)->Name());
+    for (int i = 0; i < FGraph->Filters().Count(); ++i)
+        list->addItem(FGraph->Filters().Items(i)->Name());
     // Elements have no property pages of their own here: a double-click
     // on a line shows nothing.
     layout->addWidget(list);

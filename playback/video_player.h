@@ -13,7 +13,7 @@ class TmyFilterGraph;
 class TmyFilterGraphPanel;
 
 class TVideoPlayer : public TcustomVideoPlayer {
-  public:
+public:
     // Builds the graph (and with it a first pipeline) and the hidden
     // surface; double-click full screen on; hides when stopped.
     explicit TVideoPlayer(TComponent* AOwner = nullptr);
@@ -62,7 +62,7 @@ class TVideoPlayer : public TcustomVideoPlayer {
     // Also the surface's setting.
     void SetDoubleClickFullScreen(bool Value) override;
 
-  private:
+private:
     void GraphStateChange(TObject* Sender);
     void GraphTimer(TObject* Sender);
     void GraphComplete(TObject* Sender);

@@ -36,7 +36,9 @@ TaudioTagPtr TrackOf(const QString& File, const QString& Title) {
     return tag;
 }
 
-QString Name(const TaudioTagPtr& Tag) { return Tag ? Tag->Title() : QString("none"); }
+QString Name(const TaudioTagPtr& Tag) {
+    return Tag ? Tag->Title() : QString("none");
+}
 
 // The host's side: records every event as a line and answers next-track
 // requests from a queue.
@@ -97,7 +99,7 @@ struct Thost {
 };
 
 class DshowPlayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         TMemIniFile ini;
@@ -115,12 +117,15 @@ TEST_F(DshowPlayerTest, ThreeTracksPlayInOrderForTheHost) {
     Thost host(Player);
     host.AutoAdvance = true;
     for (int i = 1; i <= 3; ++i)
-        host.Queue.push_back(TrackOf(fixtures::MakeWav(Dir.path(), QString("t%1.wav").arg(i), 10, 300 * i),
-                                     QString("Track %1").arg(i)));
+        host.Queue.push_back(
+            TrackOf(fixtures::MakeWav(Dir.path(), QString("t%1.wav").arg(i), 10, 300 * i),
+                    QString("Track %1").arg(i)));
     Player.Play();  // stopped: asks the host
     ASSERT_TRUE(WaitUntil([&] { return host.Log.contains("start none"); }));
-    EXPECT_EQ(host.Only("start"), QStringList({"start Track 1", "start Track 2", "start Track 3", "start none"}));
-    EXPECT_EQ(host.Only("finished"), QStringList({"finished Track 1", "finished Track 2", "finished Track 3"}));
+    EXPECT_EQ(host.Only("start"),
+              QStringList({"start Track 1", "start Track 2", "start Track 3", "start none"}));
+    EXPECT_EQ(host.Only("finished"),
+              QStringList({"finished Track 1", "finished Track 2", "finished Track 3"}));
     EXPECT_EQ(host.Only("next").size(), 4);
     EXPECT_TRUE(host.Queue.empty());
     EXPECT_TRUE(host.Only("notfound").isEmpty());
@@ -148,7 +153,8 @@ TEST_F(DshowPlayerTest, TrackStartAndEnd) {
     Player.GetFileName(text);
     EXPECT_EQ(text, wav);
     EXPECT_EQ(Player.GetPlayerType(), 2);
-    EXPECT_NE(std::find(host.States.begin(), host.States.end(), psPlayRequested), host.States.end());
+    EXPECT_NE(std::find(host.States.begin(), host.States.end(), psPlayRequested),
+              host.States.end());
     ASSERT_TRUE(WaitUntil([&] { return host.Log.contains("finished A"); }));
     EXPECT_EQ(host.Log, QStringList({"start A", "volume 128", "finished A"}));
     EXPECT_EQ(host.States.back(), psStopped);
@@ -297,9 +303,12 @@ TEST_F(DshowPlayerTest, VideoEventsReachTheHostAsThePlayers) {
     TvideoPlayerEvents hostVideo;
     QStringList video;
     hostVideo.OnPlaybackFinished = [&](TObject* s) {
-        video << (s == Player.GetActiveSubPlayer() ? "finished from component" : "finished from elsewhere");
+        video << (s == Player.GetActiveSubPlayer() ? "finished from component"
+                                                   : "finished from elsewhere");
     };
-    hostVideo.OnStateChange = [&](TObject*, TmediaPlayState s) { video << "state " + PlayStateName(s); };
+    hostVideo.OnStateChange = [&](TObject*, TmediaPlayState s) {
+        video << "state " + PlayStateName(s);
+    };
     Player.SetHostVideoEvents(&hostVideo);
     Player.PlayTrack(TrackOf(fixtures::MakeWav(Dir.path(), "v.wav", 3), "V"));
     ASSERT_TRUE(WaitUntil([&] { return host.Log.contains("finished V"); }));

@@ -13,8 +13,8 @@
 #include "playback/direct_show9.h"
 #include "playback/gst_support.h"
 #include "playback/jaxo_dshow.h"
-#include "testsupport/event_wait.h"
 #include "playback/tests/media_fixtures.h"
+#include "testsupport/event_wait.h"
 
 using testsupport::WaitUntil;
 
@@ -51,7 +51,7 @@ struct TlogCapture {
 
 // A graph whose position can be frozen, as a stalled source would leave it.
 class TfrozenGraph : public TmyFilterGraph {
-  public:
+public:
     int GetPositionMs() const override { return Frozen ? 1234 : TmyFilterGraph::GetPositionMs(); }
     bool Frozen = false;
 };
@@ -72,7 +72,7 @@ QString SinkFactoryOf(GstElement* Pipeline, bool* Sync = nullptr) {
 }
 
 class FilterGraphTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
     QTemporaryDir Dir;
 };
@@ -84,7 +84,8 @@ TEST(VolumeScale, AttenuationTable) {
         int Volume;
         int Attenuation;
     } cases[] = {{0, -10000}, {1, -10000}, {64, -2495}, {128, -1244}, {255, 0}};
-    for (const auto& c : cases) EXPECT_EQ(VolumeToAttenuation(uint8_t(c.Volume)), c.Attenuation) << c.Volume;
+    for (const auto& c : cases)
+        EXPECT_EQ(VolumeToAttenuation(uint8_t(c.Volume)), c.Attenuation) << c.Volume;
     EXPECT_EQ(AttenuationToGain(-10000), 0.0);
     EXPECT_EQ(AttenuationToGain(0), 1.0);
     EXPECT_NEAR(AttenuationToGain(-2000), 0.1, 1e-12);
@@ -188,7 +189,8 @@ TEST_F(FilterGraphTest, ErrorsAreReportedNotRaised) {
     graph.SetVolume(100);
     EXPECT_EQ(graph.GetVolume(), 100);
     EXPECT_FALSE(graph.RenderFile(Dir.filePath("x.wav")));
-    EXPECT_EQ(rec.Errors, QStringList({kGraphNotInitialised, kGraphNotInitialised, kGraphNotInitialised}));
+    EXPECT_EQ(rec.Errors,
+              QStringList({kGraphNotInitialised, kGraphNotInitialised, kGraphNotInitialised}));
     EXPECT_EQ(graph.GetState(), psStopped);
     EXPECT_EQ(graph.GetPositionMs(), 0);
     EXPECT_EQ(graph.GetRate(), 0.0);
@@ -380,7 +382,9 @@ TEST_F(FilterGraphTest, MessagesReachTheGuiThread) {
         onGui = onGui && QThread::currentThread() == qApp->thread();
         ++completes;
     };
-    graph.OnGraphEvent = [&](TObject*, const QString&) { onGui = onGui && QThread::currentThread() == qApp->thread(); };
+    graph.OnGraphEvent = [&](TObject*, const QString&) {
+        onGui = onGui && QThread::currentThread() == qApp->thread();
+    };
     graph.SetSoundCard(kDefaultSoundDevice);
     ASSERT_TRUE(graph.PlayFile(mp3));
     ASSERT_TRUE(WaitUntil([&] { return completes > 0; }));

@@ -4,9 +4,9 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -24,7 +24,9 @@ namespace {
 
 struct TvideoRecorder {
     explicit TvideoRecorder(TVideoPlayer& Player) {
-        Events.OnStateChange = [this](TObject*, TmediaPlayState s) { Log << "state " + PlayStateName(s); };
+        Events.OnStateChange = [this](TObject*, TmediaPlayState s) {
+            Log << "state " + PlayStateName(s);
+        };
         Events.OnPlaybackFinished = [this](TObject*) { Log << "finished"; };
         Events.OnTimeChange = [this](TObject*, uint32_t p, uint32_t l) {
             ++Times;
@@ -44,14 +46,17 @@ struct TvideoRecorder {
 };
 
 void SendMouse(QWidget* Widget, QEvent::Type Type, QPointF Pos) {
-    QMouseEvent event(Type, Pos, Widget->mapToGlobal(Pos), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      Type == QEvent::MouseMove || Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+    QMouseEvent event(Type, Pos, Widget->mapToGlobal(Pos),
+                      Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      Type == QEvent::MouseMove || Type == QEvent::MouseButtonRelease
+                          ? Qt::NoButton
+                          : Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(Widget, &event);
 }
 
 class VideoPlayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Player.SetSoundCard(kDefaultSoundDevice);
@@ -223,7 +228,8 @@ TEST_F(VideoPlayerTest, Settings) {
 
     Player.SetFullScreenMonitor(5);  // the offscreen platform has one monitor
     EXPECT_EQ(Player.GetFullScreenMonitor(), 0);
-    EXPECT_EQ(Player.Surface()->FullScreenForm()->height(), QGuiApplication::primaryScreen()->geometry().height() + 1);
+    EXPECT_EQ(Player.Surface()->FullScreenForm()->height(),
+              QGuiApplication::primaryScreen()->geometry().height() + 1);
 
     Player.SetAutoFullScreen(true);
     Player.SetDoubleClickFullScreen(false);

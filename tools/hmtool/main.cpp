@@ -74,7 +74,8 @@ const Tcommand kCommands[] = {
      "display message ID formatted with ARGs (integers as numbers), FILE overriding texts",
      CmdMsg},
     {"play", "[--device NAME | --null] FILE...",
-     "play the files one after another through the player, one line per event (--null: fake sink)", CmdPlay},
+     "play the files one after another through the player, one line per event (--null: fake sink)",
+     CmdPlay},
 };
 
 void PrintHelp() {
@@ -96,10 +97,12 @@ void PrintHelp() {
 int main(int argc, char** argv) {
     // The player needs a widget application; without a display it draws offscreen.
     const bool widgets = argc > 1 && std::strcmp(argv[1], "play") == 0;
-    if (widgets && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+    if (widgets && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(argc, argv)
+                                                  : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp();

@@ -28,11 +28,16 @@ int Usage() {
 
 QString StateWord(TmediaPlayState State) {
     switch (State) {
-        case psStopped: return "stopped";
-        case psPlaying: return "playing";
-        case psPaused: return "paused";
-        case psPlayRequested: return "requested";
-        case psUnknown: break;
+        case psStopped:
+            return "stopped";
+        case psPlaying:
+            return "playing";
+        case psPaused:
+            return "paused";
+        case psPlayRequested:
+            return "requested";
+        case psUnknown:
+            break;
     }
     return "unknown";
 }
@@ -44,10 +49,14 @@ int CmdPlay(const QStringList& args) {
     bool null = false;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--device" && i + 1 < args.size()) device = args[++i];
-        else if (args[i] == "--null") null = true;
-        else if (args[i].startsWith("--")) return Usage();
-        else files << args[i];
+        if (args[i] == "--device" && i + 1 < args.size())
+            device = args[++i];
+        else if (args[i] == "--null")
+            null = true;
+        else if (args[i].startsWith("--"))
+            return Usage();
+        else
+            files << args[i];
     }
     if (files.isEmpty()) return Usage();
     if (null) SetAudioSinkOverride(TaudioSinkOverride::FakeSink);
