@@ -146,8 +146,12 @@ QString TtaggerIniFile::Text() const {
 bool TtaggerIniFile::UpdateFile() {
     if (!FChanged) return true;
     QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(Text().toUtf8());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    const QByteArray bytes = Text().toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) return false;
     FChanged = false;
     return true;

@@ -614,8 +614,10 @@ bool TID3v2::SaveToFile(const QString& fileName) const {
 
     // A new tag: the tag and the audio go to a temporary file that replaces
     // the old one only when everything was written.
+    // Unbuffered, so that every failed write shows at once (a failure hidden
+    // in a final flush would still let the file be replaced).
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     if (out.write(tag) != tag.size()) {
         out.cancelWriting();
         return false;
