@@ -1,0 +1,35 @@
+#pragma once
+// The built-in functions of the formula language (registered once with the
+// expression registries) and the text routines behind them.
+//
+// A function reads its arguments only when and as often as it needs them;
+// a missing argument reads as the Byte 0. Any failure inside a function
+// makes its value the Byte 0. Functions that build text refuse results
+// longer than kMaxExpressionTextLength; padding widths are capped at
+// kMaxPadWidth.
+#include <QString>
+#include <QStringList>
+
+class TveFunctionReferenceList;
+
+constexpr int kMaxPadWidth = 255;
+
+// Adds every built-in function to List (called once by the registry).
+void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& List);
+
+// True when Text begins with Prefix (ASCII case folded when IgnoreCase);
+// true for an empty Prefix, false when Prefix is longer than Text.
+bool BeginsWith(const QString& Prefix, const QString& Text, bool IgnoreCase);
+// True when every space-separated word of Words begins a word of Text
+// (ignoring ASCII case); with SkipNonLetters, characters other than letters
+// inside a word of Text are passed over (ROCKNROLL is found in ROCK'N'ROLL).
+bool ContainsWords(const QString& Words, const QString& Text, bool SkipNonLetters);
+// Folder N (from 1) of a path, without separators ("\" or "/"); a leading
+// separator (or two) is skipped; the file name is never returned.
+QString PathPart(const QString& Path, int N);
+// The items separated by Delimiter, each through CsvQuoteField.
+QString JoinDelimited(const QStringList& Strings, QChar Delimiter);
+// An item holding the delimiter, or beginning or ending with a space or TAB,
+// is enclosed in double quotes with its double quotes doubled; any other
+// item (also one with a lone double quote) is unchanged.
+QString CsvQuoteField(const QString& Field, QChar Delimiter);
