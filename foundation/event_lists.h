@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/tobject.h"
+#include "platform/messages.h"
 
 // The code half of a method pointer: the bytes of a member-function pointer,
 // or of any other tag that identifies a handler.
@@ -161,14 +162,6 @@ private:
     struct TypedEntry : Entry {
         std::function<void(Args...)> Fn;
     };
-};
-
-// A window message record as the message event lists carry it.
-struct TMessage {
-    uint32_t Msg = 0;
-    intptr_t WParam = 0;
-    intptr_t LParam = 0;
-    intptr_t Result = 0;
 };
 
 using TNotifyMethod = TMethod<TObject*>;

@@ -45,6 +45,7 @@ HM_DECLARE_EXCEPTION(EInvalidOp, EMathError)
 HM_DECLARE_EXCEPTION(EAbort, Exception)
 HM_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 HM_DECLARE_EXCEPTION(EOSError, Exception)
+HM_DECLARE_EXCEPTION(EPropertyError, Exception)
 
 // The message of any exception, for logs ("" when it carries none).
 QString ExceptionMessage(const std::exception& e);

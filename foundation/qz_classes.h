@@ -15,8 +15,13 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 class TnorefInterfacedObject : public TObject, public virtual IInterface {};
 
 // A streamable object that can be assigned from another of its kind.
+struct TpropTable;
+
 class TPersistent : public TObject {
 public:
+    // The class's published properties, nullptr when it has none.
+    virtual const TpropTable* PublishedProperties() const { return nullptr; }
+
     // Copies Source into this object; raises EConvertError when the classes
     // do not know each other.
     virtual void Assign(TPersistent* Source);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/delphi_format.h"
 #include "foundation/exceptions.h"
 
 const TFormatSettings& FormatSettings() {
@@ -77,54 +78,225 @@ int64_t Trunc(double value) {
     return int64_t(r);
 }
 
-QString FloatToStrGeneral(double value, int precision) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    if (value == 0) return "0";
-    precision = std::clamp(precision, 1, 18);
-    // Significant digits and decimal exponent, locale-independent.
+namespace {
+// A number as decimal digits (Delphi's TFloatRec): the value is
+// 0.Digits x 10^Exponent; Digits has no trailing zeros and is empty for zero.
+struct FloatRec {
+    enum Kind { Finite, NaN, PosInf, NegInf } kind = Finite;
+    bool Negative = false;
+    int Exponent = 0;
+    std::string Digits;
+};
+
+constexpr int kMaxFloatDigits = 18;
+constexpr int kMaxCurrDigits = 19;
+constexpr int kNoDecimalLimit = 100000;
+
+void StripTrailingZeros(FloatRec& r) {
+    while (!r.Digits.empty() && r.Digits.back() == '0') r.Digits.pop_back();
+    if (r.Digits.empty()) {
+        r.Exponent = 0;
+        r.Negative = false;
+    }
+}
+
+// The first 18 significant digits of a double, correctly rounded.
+FloatRec DecimalOf(double value) {
+    FloatRec r;
+    if (std::isnan(value)) { r.kind = FloatRec::NaN; return r; }
+    if (std::isinf(value)) { r.kind = value > 0 ? FloatRec::PosInf : FloatRec::NegInf; return r; }
+    if (value == 0) return r;
+    r.Negative = value < 0;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                             precision - 1);
-    *res.ptr = 0;
-    QByteArray digits;
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                                   kMaxFloatDigits - 1);
     int exp10 = 0;
-    for (char* p = buf; *p; ++p) {
+    for (const char* p = buf; p < res.ptr; ++p) {
         if (*p >= '0' && *p <= '9') {
-            digits.append(*p);
+            r.Digits.push_back(*p);
         } else if (*p == 'e') {
-            exp10 = std::atoi(p + 1);
+            std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exp10);
             break;
         }
     }
-    while (digits.size() > 1 && digits.endsWith('0')) digits.chop(1);
-    const int pointPos = exp10 + 1;  // digits before the decimal point
-    QString out;
-    if (value < 0) out += '-';
-    if (pointPos > precision || pointPos < -3) {
-        out += QChar(digits[0]);
-        if (digits.size() > 1) {
-            out += '.';
-            out += QString::fromLatin1(digits.mid(1));
-        }
-        out += 'E';
-        out += QString::number(exp10);
-    } else if (pointPos <= 0) {
-        out += "0.";
-        out += QString(-pointPos, '0');
-        out += QString::fromLatin1(digits);
-    } else {
-        if (digits.size() <= pointPos) {
-            out += QString::fromLatin1(digits);
-            out += QString(pointPos - digits.size(), '0');
+    r.Exponent = exp10 + 1;
+    StripTrailingZeros(r);
+    return r;
+}
+
+FloatRec DecimalOfCurrency(int64_t scaled) {
+    FloatRec r;
+    if (scaled == 0) return r;
+    r.Negative = scaled < 0;
+    const uint64_t mag = r.Negative ? uint64_t(0) - uint64_t(scaled) : uint64_t(scaled);
+    r.Digits = std::to_string(mag);
+    r.Exponent = int(r.Digits.size()) - 4;
+    StripTrailingZeros(r);
+    return r;
+}
+
+// Keeps at most Precision significant digits and Decimals digits after the
+// point, rounding half away from zero.
+void RoundDecimal(FloatRec& r, int precision, int decimals) {
+    if (r.kind != FloatRec::Finite || r.Digits.empty()) return;
+    const long keep = std::min<long>(precision, long(r.Exponent) + decimals);
+    if (keep >= long(r.Digits.size())) return;
+    if (keep < 0) {
+        r.Digits.clear();
+        StripTrailingZeros(r);
+        return;
+    }
+    const bool up = r.Digits[size_t(keep)] >= '5';
+    r.Digits.resize(size_t(keep));
+    if (up) {
+        while (!r.Digits.empty() && r.Digits.back() == '9') r.Digits.pop_back();
+        if (r.Digits.empty()) {
+            r.Digits.push_back('1');
+            ++r.Exponent;
         } else {
-            out += QString::fromLatin1(digits.left(pointPos));
-            out += '.';
-            out += QString::fromLatin1(digits.mid(pointPos));
+            ++r.Digits.back();
         }
+    }
+    StripTrailingZeros(r);
+}
+
+QString ExponentText(int exponent, int minDigits, bool plusSign) {
+    QString out = "E";
+    if (exponent < 0) out += '-';
+    else if (plusSign) out += '+';
+    out += QString::number(std::abs(exponent)).rightJustified(std::clamp(minDigits, 0, 4), '0');
+    return out;
+}
+
+QString GeneralText(FloatRec r, int precision, int digits) {
+    precision = std::clamp(precision, 1, kMaxFloatDigits);
+    RoundDecimal(r, precision, kNoDecimalLimit);
+    if (r.Digits.empty()) return "0";
+    const QString all = QString::fromLatin1(r.Digits.data(), qsizetype(r.Digits.size()));
+    QString out = r.Negative ? "-" : "";
+    if (r.Exponent > precision || r.Exponent < -3) {
+        out += all[0];
+        if (all.size() > 1) {
+            out += FormatSettings().DecimalSeparator;
+            out += all.mid(1);
+        }
+        out += ExponentText(r.Exponent - 1, digits, false);
+    } else if (r.Exponent <= 0) {
+        out += '0';
+        out += FormatSettings().DecimalSeparator;
+        out += QString(-r.Exponent, '0');
+        out += all;
+    } else if (all.size() <= r.Exponent) {
+        out += all;
+        out += QString(r.Exponent - all.size(), '0');
+    } else {
+        out += all.left(r.Exponent);
+        out += FormatSettings().DecimalSeparator;
+        out += all.mid(r.Exponent);
     }
     return out;
 }
+
+QString ExponentFormText(FloatRec r, int precision, int digits) {
+    precision = std::clamp(precision, 1, kMaxFloatDigits);
+    RoundDecimal(r, precision, kNoDecimalLimit);
+    QString out = r.Negative ? "-" : "";
+    out += r.Digits.empty() ? QChar('0') : QChar(r.Digits[0]);
+    if (precision > 1) {
+        out += FormatSettings().DecimalSeparator;
+        for (int i = 1; i < precision; ++i) out += i < int(r.Digits.size()) ? QChar(r.Digits[size_t(i)]) : QChar('0');
+    }
+    out += ExponentText(r.Digits.empty() ? 0 : r.Exponent - 1, digits, true);
+    return out;
+}
+
+// The currency string placed around an amount (CurrencyFormat and
+// NegCurrFormat as Delphi numbers them).
+QString PlaceCurrency(const QString& amount, bool negative) {
+    const TFormatSettings& fs = FormatSettings();
+    const QString& c = fs.CurrencyString;
+    if (!negative) {
+        switch (fs.CurrencyFormat) {
+            case 1: return amount + c;
+            case 2: return c + ' ' + amount;
+            case 3: return amount + ' ' + c;
+            default: return c + amount;
+        }
+    }
+    switch (fs.NegCurrFormat) {
+        case 1: return '-' + c + amount;
+        case 2: return c + '-' + amount;
+        case 3: return c + amount + '-';
+        case 4: return '(' + amount + c + ')';
+        case 5: return '-' + amount + c;
+        case 6: return amount + '-' + c;
+        case 7: return amount + c + '-';
+        case 8: return '-' + amount + ' ' + c;
+        case 9: return '-' + c + ' ' + amount;
+        case 10: return amount + ' ' + c + '-';
+        case 11: return c + ' ' + amount + '-';
+        case 12: return c + ' ' + '-' + amount;
+        case 13: return amount + '-' + ' ' + c;
+        case 14: return '(' + c + ' ' + amount + ')';
+        case 15: return '(' + amount + ' ' + c + ')';
+        default: return '(' + c + amount + ')';
+    }
+}
+
+QString FixedText(FloatRec r, TFloatFormat format, int precision, int digits) {
+    digits = std::clamp(digits, 0, kMaxFloatDigits);
+    const FloatRec original = r;
+    RoundDecimal(r, precision, digits);
+    if (r.Exponent > precision) return GeneralText(original, precision, digits);
+    const TFormatSettings& fs = FormatSettings();
+    QString amount;
+    if (r.Exponent <= 0) {
+        amount = "0";
+    } else {
+        for (int i = 0; i < r.Exponent; ++i) {
+            if (format != ffFixed && i > 0 && (r.Exponent - i) % 3 == 0) amount += fs.ThousandSeparator;
+            amount += i < int(r.Digits.size()) ? QChar(r.Digits[size_t(i)]) : QChar('0');
+        }
+    }
+    if (digits > 0) {
+        amount += fs.DecimalSeparator;
+        for (int i = 0; i < digits; ++i) {
+            const int pos = r.Exponent + i;
+            amount += pos >= 0 && pos < int(r.Digits.size()) ? QChar(r.Digits[size_t(pos)]) : QChar('0');
+        }
+    }
+    if (format == ffCurrency) return PlaceCurrency(amount, r.Negative);
+    return r.Negative ? '-' + amount : amount;
+}
+
+QString FloatRecToText(const FloatRec& r, TFloatFormat format, int precision, int digits) {
+    switch (r.kind) {
+        case FloatRec::NaN: return "NAN";
+        case FloatRec::PosInf: return "INF";
+        case FloatRec::NegInf: return "-INF";
+        case FloatRec::Finite: break;
+    }
+    switch (format) {
+        case ffGeneral: return GeneralText(r, precision, digits);
+        case ffExponent: return ExponentFormText(r, precision, digits);
+        case ffFixed:
+        case ffNumber:
+        case ffCurrency: return FixedText(r, format, precision, digits);
+    }
+    return GeneralText(r, precision, digits);
+}
+}  // namespace
+
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
+    return FloatRecToText(DecimalOf(value), format, std::clamp(precision, 1, kMaxFloatDigits), digits);
+}
+
+QString CurrToStrF(int64_t scaledBy10000, TFloatFormat format, int digits) {
+    const int precision = format == ffGeneral || format == ffExponent ? kMaxFloatDigits : kMaxCurrDigits;
+    return FloatRecToText(DecimalOfCurrency(scaledBy10000), format, precision, digits);
+}
+
+QString FloatToStrGeneral(double value, int precision) { return FloatToStrF(value, ffGeneral, precision, 0); }
 
 QString FloatToStr(double value) { return FloatToStrGeneral(value, 15); }
 QString SingleToStr(float value) { return FloatToStrGeneral(double(value), 7); }
@@ -139,6 +311,36 @@ QString CurrToStr(int64_t scaled) {
     if (!frac.isEmpty()) out += '.' + frac;
     return out;
 }
+
+namespace {
+// The decimal exponent of the leading digit of a number text ("-0.012e5" ->
+// 3), to tell a number too small for a double from one too large.
+long LeadingExponent(const QByteArray& a) {
+    long lead = 0;
+    bool found = false, fraction = false;
+    long intDigits = 0, fracPos = 0;
+    qsizetype i = 0;
+    for (; i < a.size() && a[i] != 'e'; ++i) {
+        const char c = a[i];
+        if (c == '.') { fraction = true; continue; }
+        if (c < '0' || c > '9') continue;
+        if (fraction) ++fracPos;
+        if (!found && c != '0') {
+            found = true;
+            lead = fraction ? -fracPos : 0;
+        }
+        if (found && !fraction) ++intDigits;
+    }
+    if (found && intDigits > 0) lead = intDigits - 1;
+    long exp = 0;
+    bool negExp = false;
+    for (++i; i < a.size(); ++i) {
+        if (a[i] == '-') negExp = true;
+        else if (a[i] >= '0' && a[i] <= '9' && exp < 1000000) exp = exp * 10 + (a[i] - '0');
+    }
+    return lead + (negExp ? -exp : exp);
+}
+}  // namespace
 
 bool TryStrToFloat(const QString& text, double& value) {
     const QString t = text.trimmed();
@@ -171,7 +373,7 @@ bool TryStrToFloat(const QString& text, double& value) {
     auto res = std::from_chars(a.constData(), a.constData() + a.size(), v);
     if (res.ec != std::errc() || res.ptr != a.constData() + a.size()) {
         // Underflow reads as 0 like Delphi; overflow is an error.
-        if (res.ec == std::errc::result_out_of_range && std::fabs(v) < 1) { value = 0; return true; }
+        if (res.ec == std::errc::result_out_of_range && LeadingExponent(a) < 0) { value = 0; return true; }
         return false;
     }
     value = v;
@@ -247,6 +449,8 @@ int32_t StrToIntDef(const QString& text, int32_t def) {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr int64_t kMsPerDay = 86400000;
+constexpr int64_t kMinDays = -693593;  // 0001-01-01
+constexpr int64_t kMaxDays = 2958465;  // 9999-12-31
 }  // namespace
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
@@ -277,7 +481,8 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
 }
 
 namespace {
-// Splits a TDateTime into whole days and milliseconds of the day.
+// Splits a TDateTime into whole days and milliseconds of the day; false
+// outside 0001-01-01 .. 9999-12-31.
 bool SplitDateTime(TDateTime value, int64_t& days, int64_t& ms) {
     if (!std::isfinite(value) || std::fabs(value) > 3.0e6) return false;
     days = int64_t(std::trunc(value));
@@ -286,7 +491,7 @@ bool SplitDateTime(TDateTime value, int64_t& days, int64_t& ms) {
         ms -= kMsPerDay;
         days += value < 0 ? -1 : 1;
     }
-    return true;
+    return days >= kMinDays && days <= kMaxDays;
 }
 }  // namespace
 
@@ -315,24 +520,11 @@ int DayOfWeek(TDateTime value) {
     return int(((days % 7) + 7 + 6) % 7) + 1;
 }
 
-QString DateToStr(TDateTime value) {
-    int y, m, d;
-    DecodeDate(value, y, m, d);
-    return QString("%1-%2-%3").arg(y, 4, 10, QChar('0')).arg(m, 2, 10, QChar('0')).arg(d, 2, 10, QChar('0'));
-}
+QString DateToStr(TDateTime value) { return FormatDateTime(FormatSettings().ShortDateFormat, value); }
 
-QString TimeToStr(TDateTime value) {
-    int h, n, s, z;
-    DecodeTime(value, h, n, s, z);
-    return QString("%1:%2:%3").arg(h, 2, 10, QChar('0')).arg(n, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0'));
-}
+QString TimeToStr(TDateTime value) { return FormatDateTime(FormatSettings().LongTimeFormat, value); }
 
-QString DateTimeToStr(TDateTime value) {
-    int h, n, s, z;
-    DecodeTime(value, h, n, s, z);
-    if (h == 0 && n == 0 && s == 0 && z == 0) return DateToStr(value);
-    return DateToStr(value) + ' ' + TimeToStr(value);
-}
+QString DateTimeToStr(TDateTime value) { return FormatDateTime(QString(), value); }
 
 namespace {
 bool ReadNumber(const QString& t, qsizetype& i, int maxDigits, int& out) {

@@ -47,10 +47,24 @@ int64_t Trunc(double value);
 
 // Number to text in Delphi's general format: 15 significant digits
 // (FloatToStr), 7 for singles, up to 4 decimals for currency.
+// Decimal digits are taken to 18 significant places and then rounded half
+// away from zero, as Delphi's FloatToDecimal does.
 QString FloatToStr(double value);
 QString FloatToStrGeneral(double value, int precision);
 QString SingleToStr(float value);
 QString CurrToStr(int64_t scaledBy10000);
+
+// FloatToStrF. ffGeneral: at most Precision significant digits, fixed
+// notation unless the value needs scientific ("1.5E-5", exponent at least
+// Digits digits). ffExponent: "d.dddE+ddd" with Precision digits in all and
+// at least Digits exponent digits. ffFixed: Digits decimals; ffNumber adds
+// thousands separators; ffCurrency also places the currency string as the
+// process format says. Precision is limited to 18 and Digits to 18
+// (exponent digits to 4); NaN and infinities give "NAN", "INF", "-INF".
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+// The same for a currency amount, exact to its four decimals.
+QString CurrToStrF(int64_t scaledBy10000, TFloatFormat format, int digits);
 
 // Text to number with "." as decimal separator. Leading and trailing blanks
 // are allowed for floats; integers accept a leading "$" or "0x" for hex.
@@ -68,10 +82,13 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 TDateTime EncodeDate(int year, int month, int day);  // EConvertError
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);  // EConvertError
+// Values that fall outside 0001-01-01 .. 9999-12-31 (and NaN) decode to
+// zeros; the time is rounded to the millisecond.
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
 int DayOfWeek(TDateTime value);  // 1 = Sunday
-// "yyyy-mm-dd", then " hh:nn:ss" unless the time is midnight.
+// Through FormatDateTime: "c" (short date, then the long time unless the
+// time is midnight), the short date, the long time.
 QString DateTimeToStr(TDateTime value);
 QString DateToStr(TDateTime value);
 QString TimeToStr(TDateTime value);

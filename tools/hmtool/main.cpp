@@ -5,7 +5,32 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "foundation/my_masks.h"
+
 namespace {
+
+// like PATTERN TEXT: "match" or "no match".
+int CmdLike(const QStringList& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: hmtool like PATTERN TEXT\n");
+        return 2;
+    }
+    std::printf("%s\n", MatchesPattern(args[1], args[0]) ? "match" : "no match");
+    return 0;
+}
+
+// The subcommands: name, argument synopsis, one line of help, handler (gets
+// the arguments after the name; returns the exit code).
+struct Tcommand {
+    const char* Name;
+    const char* Args;
+    const char* Help;
+    int (*Run)(const QStringList& args);
+};
+
+const Tcommand kCommands[] = {
+    {"like", "PATTERN TEXT", "match TEXT against a LIKE pattern (% _ [set] \\%)", CmdLike},
+};
 
 void PrintHelp() {
     std::printf(
@@ -15,6 +40,10 @@ void PrintHelp() {
         "\n"
         "Commands:\n"
         "  --help, help     show this text\n");
+    for (const Tcommand& c : kCommands) {
+        const QString head = QString("%1 %2").arg(c.Name, c.Args);
+        std::printf("  %s\n      %s\n", head.toUtf8().constData(), c.Help);
+    }
 }
 
 }  // namespace
@@ -26,6 +55,9 @@ int main(int argc, char** argv) {
         PrintHelp();
         return 0;
     }
-    std::fprintf(stderr, "hmtool: unknown command \"%s\" (try --help)\n", args[0].toUtf8().constData());
+    for (const Tcommand& c : kCommands)
+        if (args[0] == QLatin1String(c.Name)) return c.Run(args.mid(1));
+    std::fprintf(stderr, "hmtool: unknown command \"%s\" (try --help)\n",
+                 args[0].toUtf8().constData());
     return 2;
 }
