@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "foundation/exceptions.h"
+#include "foundation/clock.h"
+#include "foundation/delphi_format.h"
 #include "foundation/expression_standins.h"
 #include "foundation/sysutils.h"
 #include "foundation/text_encoding.h"
@@ -123,14 +125,6 @@ double RoundDecimals(double x, int digits) {
     return Finite(std::round(scaled) / scale);
 }
 
-TDateTime CurrentDateTime() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const double days = double(QDate(1899, 12, 30).daysTo(date));
-    const double fraction = double(now.time().msecsSinceStartOfDay()) / 86400000.0;
-    return days >= 0 ? days + fraction : days - fraction;
-}
-
 void DateField(TveToken* t, TveEvaluateDetails* d, Variant& r, int which) {
     const Variant x = Args(t, d)[0];
     if (!VeIsNumeric(x) && !x.IsDate()) {
@@ -166,25 +160,19 @@ QString JoinWith(const Args& a, int first, QChar delimiter) {
     return Bounded(JoinDelimited(items, delimiter));
 }
 
-// The FORMAT argument list: integers as integers, floats (single, double,
-// currency) as floats, texts as texts, anything else as the integer 0.
-standin::FormatArg FormatArgOf(const Variant& v) {
-    standin::FormatArg a;
-    if (v.IsOrdinal()) {
-        if (v.VarType() == varUInt64 && v.ToUInt64() > uint64_t(std::numeric_limits<int64_t>::max())) {
-            a.kind = standin::FormatArg::Float;
-            a.d = v.ToDouble();
-        } else {
-            a.i = v.ToInt64();
-        }
-    } else if (v.IsFloat()) {
-        a.kind = standin::FormatArg::Float;
-        a.d = v.ToDouble();
-    } else if (v.IsText()) {
-        a.kind = standin::FormatArg::Text;
-        a.s = v.TextRef();
+// The FORMAT argument list: integers of every width as integers, floats
+// (single, double, currency) as floats, texts as texts, anything else as the
+// integer 0.
+TVarRec FormatArgOf(const Variant& v) {
+    switch (v.VarType()) {
+        case varShortInt: case varByte: case varSmallint: case varWord: case varInteger:
+            return TVarRec(int(v.ToInt32()));
+        case varLongWord: case varInt64: return TVarRec(static_cast<long long>(v.ToInt64()));
+        case varUInt64: return TVarRec(static_cast<unsigned long long>(v.ToUInt64()));
+        case varSingle: case varDouble: case varCurrency: return TVarRec(v.ToDouble());
+        case varString: return TVarRec(v.TextRef());
+        default: return TVarRec(0);
     }
-    return a;
 }
 
 QString Replace(const QString& s, const QString& oldText, const QString& newText, Qt::CaseSensitivity cs) {
@@ -456,10 +444,10 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     Add(L, {"FORMAT"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
         const QString format = a.Text(0);
-        std::vector<standin::FormatArg> args;
+        std::vector<TVarRec> args;
         for (int i = 1; i < a.Count(); ++i) args.push_back(FormatArgOf(a[i]));
         try {
-            r = Variant(Bounded(standin::Format(format, args)));
+            r = Variant(Bounded(Format(format, std::span<const TVarRec>(args))));
         } catch (const Exception&) {
             r = EmptyText();
         }
@@ -482,7 +470,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
         const QString format = a.Text(0);
         const Variant date = a[1];
         r = (VeIsNumeric(date) || date.IsDate())
-                ? Variant(Bounded(standin::FormatDateTime(format, date.ToDouble())))
+                ? Variant(Bounded(FormatDateTime(format, date.ToDouble())))
                 : EmptyText();
     });
 
@@ -538,7 +526,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     });
 
     // Dates.
-    Add(L, {"NOW"}, [](TveToken*, TveEvaluateDetails*, Variant& r) { r = Variant::FromDate(CurrentDateTime()); });
+    Add(L, {"NOW"}, [](TveToken*, TveEvaluateDetails*, Variant& r) { r = Variant::FromDate(Now()); });
     Add(L, {"TODATE"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         TDateTime v;
         r = Variant::FromDate(TryStrToDateTime(Args(t, d).Text(0), v) ? v : 0.0);

@@ -8,7 +8,7 @@
 #include <shared_mutex>
 
 #include "foundation/exceptions.h"
-#include "foundation/expression_standins.h"
+#include "foundation/my_masks.h"
 #include "foundation/sysutils.h"
 #include "foundation/variant_arithmetic.h"
 #include "foundation/variant_expression_functions.h"
