@@ -57,25 +57,6 @@ QChar UpperAscii(QChar c) {
 
 bool IsSeparator(QChar c) { return c == '\\' || c == '/'; }
 
-// Delphi Copy: an index below 1 counts as 1; counts are clamped to the text.
-QString Copy(const QString& s, int64_t index, int64_t count) {
-    if (index < 1) index = 1;
-    if (count <= 0 || index > s.size()) return QString();
-    return s.mid(qsizetype(index - 1), qsizetype(std::min<int64_t>(count, s.size() - (index - 1))));
-}
-
-// The 8-bit code of a character in the Windows-1252 code page; 63 ("?") for
-// a character it cannot show.
-int AnsiCode(QChar c) {
-    const ushort u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-    for (int b = 0x80; b <= 0x9F; ++b) {
-        const char byte = char(b);
-        if (DecodeWindows1252(&byte, 1)[0] == c) return b;
-    }
-    return '?';
-}
-
 QChar AnsiChar(int code) {
     const char byte = char(code & 0xFF);
     return DecodeWindows1252(&byte, 1)[0];
@@ -88,19 +69,6 @@ QString PadInt(int64_t value, int width) {
     QString digits = QString::number(mag);
     if (digits.size() < width) digits = digits.rightJustified(width, '0');
     return value < 0 ? "-" + digits : digits;
-}
-
-// The width of PADINT: the text of the argument must be a plain decimal
-// number, as it is pasted into "%w.wd".
-int PadWidth(const Variant& w) {
-    const QString t = w.ToString();
-    if (t.isEmpty()) throw EConvertError("Format invalid");
-    int64_t v = 0;
-    for (QChar c : t) {
-        if (!IsAsciiDigit(c)) throw EConvertError("Format invalid");
-        v = std::min<int64_t>(v * 10 + (c.unicode() - '0'), kMaxPadWidth);
-    }
-    return int(v);
 }
 
 double Finite(double r) {
@@ -230,6 +198,45 @@ void Add(TveFunctionReferenceList& list, std::initializer_list<const char*> name
 
 }  // namespace
 
+QString CopyText(const QString& S, int64_t Index, int64_t Count) {
+    if (Index < 1) Index = 1;
+    if (Count <= 0 || Index > S.size()) return QString();
+    return S.mid(qsizetype(Index - 1), qsizetype(std::min<int64_t>(Count, S.size() - (Index - 1))));
+}
+
+int AnsiCharCode(QChar C) {
+    const ushort u = C.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    for (int b = 0x80; b <= 0x9F; ++b) {
+        const char byte = char(b);
+        if (DecodeWindows1252(&byte, 1)[0] == C) return b;
+    }
+    return '?';
+}
+
+QString PadIntText(int64_t Value, const Variant& Width) {
+    const QString t = Width.ToString();
+    if (t.isEmpty()) throw EConvertError("Format invalid");
+    int64_t w = 0;
+    for (QChar c : t) {
+        if (!IsAsciiDigit(c)) throw EConvertError("Format invalid");
+        w = std::min<int64_t>(w * 10 + (c.unicode() - '0'), kMaxPadWidth);
+    }
+    return PadInt(Value, int(w));
+}
+
+QString FormatVariants(const QString& Format, const std::vector<Variant>& Args) {
+    std::vector<TVarRec> recs;
+    recs.reserve(Args.size());
+    for (const Variant& v : Args) recs.push_back(FormatArgOf(v));
+    try {
+        QString out = ::Format(Format, std::span<const TVarRec>(recs));
+        return out.size() > kMaxExpressionTextLength ? QString() : out;
+    } catch (const Exception&) {
+        return QString();
+    }
+}
+
 bool BeginsWith(const QString& Prefix, const QString& Text, bool IgnoreCase) {
     if (Prefix.isEmpty()) return true;
     if (Prefix.size() > Text.size()) return false;
@@ -349,7 +356,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
             return;
         }
         const QString s = a.Text(0);
-        r = Variant(Copy(s, 1, a[1].ToInt32()));
+        r = Variant(CopyText(s, 1, a[1].ToInt32()));
     });
     Add(L, {"RIGHT"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
@@ -375,7 +382,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
             r = v;
             return;
         }
-        r = Variant(Copy(v.ToString(), start.ToInt64(), count.ToInt64()));
+        r = Variant(CopyText(v.ToString(), start.ToInt64(), count.ToInt64()));
     });
     Add(L, {"REPLACE"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
@@ -422,14 +429,14 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     Add(L, {"ORD"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const QString s = Args(t, d).Text(0);
         int code = 0;
-        if (s.size() == 1) code = AnsiCode(s[0]);
-        else if (s.size() == 2 && s[0] == '\\') code = AnsiCode(VeEscapeChar(s[1]));
+        if (s.size() == 1) code = AnsiCharCode(s[0]);
+        else if (s.size() == 2 && s[0] == '\\') code = AnsiCharCode(VeEscapeChar(s[1]));
         r = Variant(static_cast<unsigned char>(code));
     });
     Add(L, {"PADINT"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
         const Variant v = a[0], w = a[1];
-        r = VeIsNumeric(v) && VeIsNumeric(w) ? Variant(PadInt(v.ToInt64(), PadWidth(w))) : EmptyText();
+        r = VeIsNumeric(v) && VeIsNumeric(w) ? Variant(PadIntText(v.ToInt64(), w)) : EmptyText();
     });
     Add(L, {"PADINTTOMAX"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
@@ -444,13 +451,9 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     Add(L, {"FORMAT"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
         const QString format = a.Text(0);
-        std::vector<TVarRec> args;
-        for (int i = 1; i < a.Count(); ++i) args.push_back(FormatArgOf(a[i]));
-        try {
-            r = Variant(Bounded(Format(format, std::span<const TVarRec>(args))));
-        } catch (const Exception&) {
-            r = EmptyText();
-        }
+        std::vector<Variant> args;
+        for (int i = 1; i < a.Count(); ++i) args.push_back(a[i]);
+        r = Variant(FormatVariants(format, args));
     });
     Add(L, {"PLURAL"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);

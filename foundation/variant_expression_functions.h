@@ -9,6 +9,10 @@
 // kMaxPadWidth.
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/variant.h"
 
 class TveFunctionReferenceList;
 
@@ -16,6 +20,19 @@ constexpr int kMaxPadWidth = 255;
 
 // Adds every built-in function to List (called once by the registry).
 void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& List);
+
+// Delphi Copy: an Index below 1 counts as 1; Count is clamped to the text.
+QString CopyText(const QString& S, int64_t Index, int64_t Count);
+// The code of a character in the Windows-1252 code page; 63 ("?") for a
+// character it cannot show.
+int AnsiCharCode(QChar C);
+// Value in "%w.wd" with w the text of Width, which must be a plain decimal
+// number (EConvertError otherwise); w is capped at kMaxPadWidth.
+QString PadIntText(int64_t Value, const Variant& Width);
+// The checked Format with the arguments passed by kind: integers of every
+// width as integers, single, double and currency as floats, texts as texts,
+// anything else as the integer 0. Empty when the format does not fit them.
+QString FormatVariants(const QString& Format, const std::vector<Variant>& Args);
 
 // True when Text begins with Prefix (ASCII case folded when IgnoreCase);
 // true for an empty Prefix, false when Prefix is longer than Text.
