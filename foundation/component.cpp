@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/exceptions.h"
+#include "foundation/published_properties.h"
 #include "foundation/sysutils.h"
 
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
@@ -31,4 +32,20 @@ TComponent* TComponent::FindComponent(const QString& Name) const {
     for (TComponent* c : FComponents)
         if (!Name.isEmpty() && SameText(c->Name(), Name)) return c;
     return nullptr;
+}
+
+const TpropTable& TComponent::Table() {
+    static const TpropTable table{
+        "TComponent",
+        nullptr,
+        {
+            PropText("Name", [](TObject* o) { return Variant(static_cast<TComponent*>(o)->Name()); },
+                     [](TObject* o, const Variant& v) { static_cast<TComponent*>(o)->SetName(v.ToString()); })
+                .NotStored(),
+            PropInteger("Tag", "NativeInt", 8, false,
+                        [](TObject* o) { return Variant(static_cast<long long>(static_cast<TComponent*>(o)->Tag())); },
+                        [](TObject* o, const Variant& v) { static_cast<TComponent*>(o)->SetTag(intptr_t(v.ToInt64())); })
+                .WithDefault(0),
+        }};
+    return table;
 }

@@ -14,6 +14,11 @@ public:
     // Frees the components it owns and leaves its owner's list.
     ~TComponent() override;
 
+    // Published: Name (not stored in streams; a stream carries it in the
+    // record header) and Tag (default 0).
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
+
     TComponent* Owner() const { return FOwner; }
     const QString& Name() const { return FName; }
     void SetName(const QString& Value) { FName = Value; }

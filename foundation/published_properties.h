@@ -37,11 +37,17 @@ struct TpropInfo {
     int EnumCount = 0;
     bool HasDefault = false;  // an ordinal with a declared default is not stored at that value
     int64_t Default = 0;
+    bool Stored = true;       // false: never written to a component stream
     Variant (*Get)(TObject*) = nullptr;
     void (*Set)(TObject*, const Variant&) = nullptr;  // nullptr: read-only
     TStringList* (*GetList)(TObject*) = nullptr;     // StringList kind
 
     bool ReadOnly() const { return Set == nullptr && Kind != TpropKind::StringList; }
+    TpropInfo NotStored() const {
+        TpropInfo p = *this;
+        p.Stored = false;
+        return p;
+    }
     TpropInfo WithDefault(int64_t value) const {
         TpropInfo p = *this;
         p.HasDefault = true;

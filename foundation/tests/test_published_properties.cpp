@@ -16,7 +16,7 @@ public:
     static const TpropTable& Table() {
         static const TpropTable table{
             "TbaseThing",
-            nullptr,
+            &TComponent::Table(),
             {
                 PropText("Title", [](TObject* o) { return Variant(static_cast<TbaseThing*>(o)->FTitle); },
                          [](TObject* o, const Variant& v) { static_cast<TbaseThing*>(o)->FTitle = v.ToString(); }),
@@ -63,7 +63,7 @@ TEST(PublishedPropertiesTest, BaseFirstThenDeclarationOrder) {
     TderivedThing thing;
     QStringList names;
     for (const TpropInfo* p : GetPropList(thing.PublishedProperties())) names << p->Name;
-    EXPECT_EQ(names, QStringList({"Title", "Count", "Mode", "Index", "Kind", "Extra", "When"}));
+    EXPECT_EQ(names, QStringList({"Name", "Tag", "Title", "Count", "Mode", "Index", "Kind", "Extra", "When"}));
     EXPECT_TRUE(FindPropInfo(&TderivedThing::Table(), "index")->HasDefault);
     EXPECT_EQ(FindPropInfo(&TbaseThing::Table(), "Mode"), nullptr);
 }
