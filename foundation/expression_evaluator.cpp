@@ -1,6 +1,5 @@
 #include "foundation/expression_evaluator.h"
 
-#include <QFileInfo>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -8,11 +7,11 @@
 #include "foundation/clock.h"
 #include "foundation/delphi_format.h"
 #include "foundation/exceptions.h"
-#include "foundation/expression_standins.h"
 #include "foundation/my_csv.h"
 #include "foundation/my_masks.h"
 #include "foundation/string_list.h"
 #include "foundation/sysutils.h"
+#include "foundation/utils.h"
 #include "foundation/variant_arithmetic.h"
 #include "foundation/variant_expression_functions.h"
 #include "foundation/variant_expressions.h"
@@ -288,10 +287,10 @@ SlotTable::SlotTable() {
         r = Arg(n, 1, ev).ToInt32() == 1 ? word : VarAdd(word, Variant(QStringLiteral("s")));
     }, scFunction);
     Set(65, {"minsec"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
-        r = Variant(standin::SecondsToMinSec(Arg(n, 0, ev).ToInt32()));
+        r = Variant(SecondsToMinSec(Arg(n, 0, ev).ToInt32()));
     }, scFunction);
     Set(66, {"hrminsec"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
-        r = Variant(standin::SecondsToHrMinSec(Arg(n, 0, ev).ToInt32()));
+        r = Variant(SecondsToHrMinSec(Arg(n, 0, ev).ToInt32()));
     }, scFunction);
     Set(67, {"formatdate"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
         const QString format = Arg(n, 0, ev).ToString();
@@ -349,10 +348,7 @@ SlotTable::SlotTable() {
         r = Variant(found);
     }, scFunction);
     Set(102, {"fileexists"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
-        QString path = Arg(n, 0, ev).ToString();
-        path.replace('\\', '/');
-        const QFileInfo info(path);
-        r = Variant(!path.isEmpty() && info.exists() && !info.isDir());
+        r = Variant(SafeFileExists(SlashesToBackslashes(Arg(n, 0, ev).ToString())));
     }, scFunction);
     Set(190, {"customfunc"}, [](Expr* e, Node* n, Variant& r, const Event& ev) {
         bool handled = false;

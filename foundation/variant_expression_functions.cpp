@@ -1,17 +1,15 @@
 #include "foundation/variant_expression_functions.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "foundation/exceptions.h"
 #include "foundation/clock.h"
 #include "foundation/delphi_format.h"
-#include "foundation/expression_standins.h"
+#include "foundation/exceptions.h"
 #include "foundation/sysutils.h"
 #include "foundation/text_encoding.h"
+#include "foundation/utils.h"
 #include "foundation/variant_arithmetic.h"
 #include "foundation/variant_expressions.h"
 
@@ -462,11 +460,11 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     });
     Add(L, {"MINSEC"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Variant s = Args(t, d)[0];
-        r = VeIsNumeric(s) ? Variant(standin::SecondsToMinSec(s.ToInt32())) : VeByteZero();
+        r = VeIsNumeric(s) ? Variant(SecondsToMinSec(s.ToInt32())) : VeByteZero();
     });
     Add(L, {"HRMINSEC"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Variant s = Args(t, d)[0];
-        r = VeIsNumeric(s) ? Variant(standin::SecondsToHrMinSec(s.ToInt32())) : VeByteZero();
+        r = VeIsNumeric(s) ? Variant(SecondsToHrMinSec(s.ToInt32())) : VeByteZero();
     });
     Add(L, {"FORMATDATE"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
@@ -617,10 +615,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
 
     // Files and control.
     Add(L, {"FILEEXISTS"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
-        QString path = Args(t, d).Text(0);
-        path.replace('\\', '/');
-        const QFileInfo info(path);
-        r = Variant(!path.isEmpty() && info.exists() && !info.isDir());
+        r = Variant(SafeFileExists(SlashesToBackslashes(Args(t, d).Text(0))));
     });
     Add(L, {"GETFILENAME"},
         [](TveToken* t, TveEvaluateDetails* d, Variant& r) { r = Variant(FileNameOf(Args(t, d).Text(0))); });
@@ -632,9 +627,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
         r = Variant(dot < 0 ? QString() : name.mid(dot + 1).left(255));
     });
     Add(L, {"GETFILENAMEWOEXT"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
-        const QString name = FileNameOf(Args(t, d).Text(0));
-        const qsizetype dot = name.lastIndexOf('.');
-        r = Variant(dot < 0 ? name : name.left(dot));
+        r = Variant(ExtractFileNameWithoutExt(Args(t, d).Text(0)));
     });
     Add(L, {"IF"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);

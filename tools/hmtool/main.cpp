@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "foundation/display_messages.h"
+#include "foundation/my_csv.h"
 #include "foundation/my_masks.h"
+#include "foundation/qz_string_list.h"
+#include "foundation/qz_table_interface_helpers.h"
+#include "foundation/variant_expressions.h"
 
 namespace {
 
@@ -55,6 +59,55 @@ int CmdMsg(const QStringList& args) {
     return 0;
 }
 
+// eval [--row NAME=VALUE,...] EXPR: the value's type name, a TAB and its
+// text. The row's fields are texts; the list is split like a CSV line, so a
+// quoted item may hold commas.
+int CmdEval(const QStringList& args) {
+    QStringList rest = args;
+    TstringTableRow row;
+    row.SetNameValueMode(true);
+    bool withRow = false;
+    if (rest.size() >= 2 && rest[0] == QLatin1String("--row")) {
+        SplitCSVText(rest[1], row);
+        withRow = true;
+        rest = rest.mid(2);
+    }
+    if (rest.size() != 1) {
+        std::fprintf(stderr, "usage: hmtool eval [--row NAME=VALUE,...] EXPR\n");
+        return 2;
+    }
+    TveEvaluator evaluator;
+    evaluator.SetExpression(rest[0]);
+    TveEvaluateDetails details;
+    details.SetVariableProc(ResolveRowVariable);
+    details.SetFunctionProc(ResolveRowFunction);
+    details.SetRow(withRow ? &row : nullptr);
+    const Variant value = evaluator.Evaluate(withRow ? &details : nullptr);
+    std::printf("%s\t%s\n", VarTypeAsText(value.VarType()).toUtf8().constData(),
+                VarToStr(value).toUtf8().constData());
+    return 0;
+}
+
+// query QUERY FILE.csv: the rows the query selects from the CSV file (its
+// first line names the fields), one CSV line each.
+int CmdQuery(const QStringList& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: hmtool query QUERY FILE.csv\n");
+        return 2;
+    }
+    TcsvFile csv;
+    if (!csv.LoadFromFile(args[1])) {
+        std::fprintf(stderr, "hmtool: cannot read CSV file \"%s\"\n", args[1].toUtf8().constData());
+        return 1;
+    }
+    TqzObjectList rows(false);
+    SelectRows(&csv, &rows, args[0]);
+    for (TObject* o : rows.ItemArray()) {
+        if (auto* row = dynamic_cast<TstringTableRow*>(o)) std::printf("%s\n", JoinCSVText(*row).toUtf8().constData());
+    }
+    return 0;
+}
+
 // The subcommands: name, argument synopsis, one line of help, handler (gets
 // the arguments after the name; returns the exit code).
 struct Tcommand {
@@ -69,6 +122,9 @@ const Tcommand kCommands[] = {
     {"msg", "[--file FILE] ID [ARG...]",
      "display message ID formatted with ARGs (integers as numbers), FILE overriding texts",
      CmdMsg},
+    {"eval", "[--row NAME=VALUE,...] EXPR", "evaluate a formula (against a row of text fields): type TAB text",
+     CmdEval},
+    {"query", "QUERY FILE.csv", "the rows a SELECT/ORDERBY/DISTINCT/TOP query selects from a CSV file", CmdQuery},
 };
 
 void PrintHelp() {
