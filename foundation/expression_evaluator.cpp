@@ -75,6 +75,7 @@ bool SameLetter(QChar a, QChar b) {
 // and may stand for the needle's first character.
 bool LooseFind(const QString& text, const QString& needle) {
     if (needle.isEmpty()) return false;
+    CheckTextSearchWork(text.size(), needle.size());
     for (qsizetype p = 0; p + needle.size() <= text.size(); ++p) {
         if (!SameLetter(text[p], needle[0]) && !IsPunctuation(text[p])) continue;
         qsizetype j = p + 1, k = 1;
@@ -224,7 +225,9 @@ SlotTable::SlotTable() {
             return;
         }
         if (!n->MaskCache) n->MaskCache = std::make_unique<TmyMask>(b.ToString());
-        r = Variant(n->MaskCache->Matches(a.ToString()));
+        const QString text = a.ToString();
+        CheckTextSearchWork(text.size(), n->MaskCache->StateCount());
+        r = Variant(n->MaskCache->Matches(text));
     }, scInfix);
     Set(23, {"^"}, [](Expr* e, Node* n, Variant& r, const Event& ev) {
         const double a = Left(e, n, ev).ToDouble(), b = Right(e, n, ev).ToDouble();

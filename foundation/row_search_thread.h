@@ -47,7 +47,8 @@ public:
 
     // A TqzObjectList, or any object that offers IobjectList.
     TObject* Source() const { return FSource.get(); }
-    // The matching rows (not owned); read them in the done event.
+    // The matching rows (not owned); read them in the done event. The worker
+    // fills this list: attach no change listeners to it.
     TqzObjectList* Results() { return &FResults; }
     const QString& Condition() const { return FCondition; }
     const QStringList& SortKeys() const { return FSortKeys; }

@@ -143,6 +143,7 @@ TVarRec FormatArgOf(const Variant& v) {
 
 QString Replace(const QString& s, const QString& oldText, const QString& newText, Qt::CaseSensitivity cs) {
     if (oldText.isEmpty()) return s;
+    CheckTextSearchWork(s.size(), oldText.size());
     QString out;
     qsizetype from = 0;
     for (;;) {
@@ -196,6 +197,11 @@ void Add(TveFunctionReferenceList& list, std::initializer_list<const char*> name
 
 }  // namespace
 
+void CheckTextSearchWork(int64_t TextLength, int64_t PatternLength) {
+    if (TextLength > 0 && PatternLength > 0 && TextLength > kMaxTextSearchWork / PatternLength)
+        throw EConvertError("Text search too long");
+}
+
 QString CopyText(const QString& S, int64_t Index, int64_t Count) {
     if (Index < 1) Index = 1;
     if (Count <= 0 || Index > S.size()) return QString();
@@ -243,6 +249,7 @@ bool BeginsWith(const QString& Prefix, const QString& Text, bool IgnoreCase) {
 }
 
 bool ContainsWords(const QString& Words, const QString& Text, bool SkipNonLetters) {
+    CheckTextSearchWork(Text.size(), Words.size());
     const QStringList words = UpperCase(Words).split(' ', Qt::SkipEmptyParts);
     const QString text = UpperCase(Text);
     for (const QString& w : words) {
@@ -308,11 +315,13 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     Add(L, {"POS"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
         const QString needle = a.Text(0), text = a.Text(1);
+        CheckTextSearchWork(text.size(), needle.size());
         r = Variant(needle.isEmpty() ? 0 : int(UpperCase(text).indexOf(UpperCase(needle)) + 1));
     });
     Add(L, {"FIND"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
         const QString needle = a.Text(0), text = a.Text(1);
+        CheckTextSearchWork(text.size(), needle.size());
         r = Variant(!needle.isEmpty() && UpperCase(text).contains(UpperCase(needle)));
     });
     Add(L, {"BEGINS"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {

@@ -17,6 +17,14 @@
 class TveFunctionReferenceList;
 
 constexpr int kMaxPadWidth = 255;
+// The most character steps one text search (LIKE, POS, REPLACE, ...) may
+// need: text length times pattern length. A search that could need more
+// fails instead of stalling its caller.
+constexpr int64_t kMaxTextSearchWork = int64_t(1) << 24;
+
+// EConvertError when searching a pattern of PatternLength in a text of
+// TextLength could exceed kMaxTextSearchWork.
+void CheckTextSearchWork(int64_t TextLength, int64_t PatternLength);
 
 // Adds every built-in function to List (called once by the registry).
 void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& List);
@@ -40,6 +48,7 @@ bool BeginsWith(const QString& Prefix, const QString& Text, bool IgnoreCase);
 // True when every space-separated word of Words begins a word of Text
 // (ignoring ASCII case); with SkipNonLetters, characters other than letters
 // inside a word of Text are passed over (ROCKNROLL is found in ROCK'N'ROLL).
+// EConvertError when the search could exceed kMaxTextSearchWork.
 bool ContainsWords(const QString& Words, const QString& Text, bool SkipNonLetters);
 // Folder N (from 1) of a path, without separators ("\" or "/"); a leading
 // separator (or two) is skipped; the file name is never returned.

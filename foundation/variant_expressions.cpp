@@ -558,6 +558,7 @@ void TvariantExpression::Evaluate(Tscanner* Tokens, TveEvaluateDetails* Details,
 }
 
 bool TvariantExpression::Like(const QString& Text, const QString& Pattern) {
+    CheckTextSearchWork(Text.size(), Pattern.size() + 1);
     if (!FMask || Pattern != FMaskPattern) {
         FMask.reset();
         FMask = std::make_unique<TmyMask>(Pattern);
@@ -612,8 +613,8 @@ void TveEvaluatorList::AddColumns(const QStringList& Lines) {
 
 void TveEvaluatorList::ParseArguments(const QString& Text) {
     Clear();
-    auto addPiece = [this](const QString& piece) {
-        const QString t = VeTrim(piece);
+    auto addArgument = [this](const QString& text) {
+        const QString t = VeTrim(text);
         if (!t.isEmpty()) AddExpression(t, QString());
     };
     bool quoted = false;
@@ -632,12 +633,12 @@ void TveEvaluatorList::ParseArguments(const QString& Text) {
             } else if (c == ')') {
                 --depth;
             } else if (c == ',' && depth == 0) {
-                addPiece(Text.mid(start, i - start));
+                addArgument(Text.mid(start, i - start));
                 start = i + 1;
             }
         }
     }
-    if (start < n) addPiece(Text.mid(start));
+    if (start < n) addArgument(Text.mid(start));
 }
 
 TveEvaluator* TveEvaluatorList::GetEvaluator(int I) const {

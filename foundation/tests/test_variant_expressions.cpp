@@ -259,6 +259,16 @@ TEST(ExpressionEvaluationTest, HostileTextsFailCleanly) {
     EXPECT_EQ(Shown(Eval("LEN(" + grow + ")")), "Integer\t1");  // the call failed: Byte 0
     EXPECT_EQ(Shown(Eval("LEN(PADINT(1, 99999999))")), "Integer\t255");
 
+    // Searches whose work could explode fail at once; ordinary ones run.
+    const QString haystack = "REPLACE(REPLACE(PADINT(0, 255), '0', PADINT(0, 255)), '0', 'aaaa')";
+    const QString needle = "'b" + QString("a").repeated(999) + "'";
+    EXPECT_EQ(Shown(Eval("LEN(" + haystack + ")")), "Integer\t260100");
+    EXPECT_EQ(Shown(Eval("POS('b', " + haystack + ")")), "Integer\t0");
+    EXPECT_EQ(Shown(Eval("POS(" + needle + ", " + haystack + ")")), "Byte\t0");
+    EXPECT_EQ(Shown(Eval("REPLACE(" + haystack + ", " + needle + ", 'x')")), "Byte\t0");
+    EXPECT_EQ(Shown(Eval("CONTAINSWORDS(" + needle + ", " + haystack + ")")), "Byte\t0");
+    EXPECT_EQ(Shown(Eval(haystack + " LIKE '%b" + QString("_").repeated(999) + "'")), "String\t");
+
     // Garbage of every sort evaluates to something without crashing.
     const char* junk[] = {"(((", ")))", "'", "\\", "f(", "f('", "f(\\", "1 +", "* 2", "NOT", "-", "a(b(c(d(",
                           "=<>", "1..2", "IF(", "LIKE", "x LIKE", "'a' LIKE '[", "MID('a',", "\t\t"};
