@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "foundation/clock.h"
 #include "foundation/variant_expression_functions.h"
 #include "foundation/variant_expressions.h"
 
@@ -207,6 +208,35 @@ TEST(ExpressionEvaluationTest, RelationsTakeTheRestOfTheExpression) {
     EXPECT_EQ(Shown(Eval("A = 1 AND B = 2", &d)), "Boolean\tTrue");
     EXPECT_EQ(Shown(Eval("(A = 1) AND (B = 2)", &d)), "Boolean\tFalse");
     EXPECT_EQ(Shown(Eval("NOT A = B", &d)), "Boolean\tFalse");  // (NOT 0) = 2
+}
+
+TEST(ExpressionEvaluationTest, CompareVariantsOrdersEveryKind) {
+    struct {
+        Variant a, b;
+        int expected;
+    } cases[] = {
+        {1, 2, -1},
+        {"b", "A", 1},
+        {"10", 9, -1},  // a text beside a number compares as text
+        {Variant::Null(), "x", -1},
+        {Variant::Null(), 1, -1},
+        {Variant::Null(), Variant::Null(), 0},
+        {Variant(), 0, 0},
+        {true, false, -1},  // True is -1
+        {Variant::FromDate(2.0), 1, 1},
+        {static_cast<unsigned long long>(UINT64_MAX), static_cast<long long>(INT64_MAX), 1},
+        {1.0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompareVariants(c.a, c.b), c.expected) << VarToStr(c.a).toStdString();
+        EXPECT_EQ(CompareVariants(c.b, c.a), -c.expected) << VarToStr(c.a).toStdString();
+    }
+}
+
+TEST(ExpressionEvaluationTest, NowComesFromTheClock) {
+    TClockOverride clock(std::make_shared<TFakeClock>(EncodeDate(2021, 3, 4) + 0.5));
+    EXPECT_EQ(Shown(Eval("FORMATDATE('yyyy-mm-dd hh:nn', NOW())")), "String\t2021-03-04 12:00");
+    EXPECT_EQ(Shown(Eval("GETMONTH(NOW())")), "Word\t3");
 }
 
 TEST(ExpressionEvaluationTest, IdentifiersAndUnknownFunctions) {
