@@ -1,7 +1,6 @@
 #include "foundation/expression_evaluator.h"
 
 #include <array>
-#include <cfloat>
 #include <cmath>
 
 #include "foundation/clock.h"
@@ -43,17 +42,6 @@ Variant Arg(Node* n, int i, const Event& ev) {
 }
 
 int ArgCount(Node* n) { return int(n->Arguments.size()); }
-
-double Finite(double r) {
-    if (std::isnan(r)) throw EInvalidOp("Invalid floating point operation");
-    if (std::isinf(r)) throw EOverflow("Floating point overflow");
-    return r;
-}
-
-QString Bounded(QString s) {
-    if (s.size() > kMaxExpressionTextLength) throw EConvertError("Text too long");
-    return s;
-}
 
 bool IsAsciiLetter(QChar c) {
     const ushort u = c.unicode();
@@ -123,17 +111,9 @@ void CompareSlot(Expr* e, Node* n, Variant& r, const Event& ev) {
 
 template <double (*F)(double)>
 void MathSlot(Expr*, Node* n, Variant& r, const Event& ev) {
-    r = Variant(Finite(F(Arg(n, 0, ev).ToDouble())));
+    r = Variant(CheckedFloat(F(Arg(n, 0, ev).ToDouble())));
 }
 
-double Sinh(double x) { return (Finite(std::exp(x)) - Finite(std::exp(-x))) / 2; }
-double Cosh(double x) { return (Finite(std::exp(x)) + Finite(std::exp(-x))) / 2; }
-double Tanh(double x) { return (Finite(std::exp(x)) - Finite(std::exp(-x))) / (std::exp(x) + std::exp(-x)); }
-double Coth(double x) {
-    const double p = Finite(std::exp(x)), m = Finite(std::exp(-x));
-    if (p - m == 0) throw EZeroDivide("Floating point division by zero");
-    return (p + m) / (p - m);
-}
 double ArcCtg(double x) { return 1.5707963267948966193 - std::atan(x); }
 double Cos(double x) { return std::cos(x); }
 double Sin(double x) { return std::sin(x); }
@@ -149,9 +129,9 @@ double ArcTan(double x) { return std::atan(x); }
 void AddSlot(Expr* e, Node* n, Variant& r, const Event& ev) {
     const Variant a = Left(e, n, ev), b = Right(e, n, ev);
     if (a.IsText() || b.IsText()) {
-        r = Variant(Bounded(a.ToString() + b.ToString()));
+        r = Variant(VeCheckedText(a.ToString() + b.ToString()));
     } else {
-        r = Variant(Finite(a.ToDouble() + b.ToDouble()));
+        r = Variant(CheckedFloat(a.ToDouble() + b.ToDouble()));
     }
 }
 
@@ -230,16 +210,14 @@ SlotTable::SlotTable() {
         r = Variant(n->MaskCache->Matches(text));
     }, scInfix);
     Set(23, {"^"}, [](Expr* e, Node* n, Variant& r, const Event& ev) {
-        const double a = Left(e, n, ev).ToDouble(), b = Right(e, n, ev).ToDouble();
-        if (!(std::fabs(a) <= double(FLT_MAX)) || !(std::fabs(b) <= double(FLT_MAX)))
-            throw EOverflow("Floating point overflow");
-        r = Variant(Finite(double(std::pow(float(a), float(b)))));
+        const Variant a = Left(e, n, ev), b = Right(e, n, ev);
+        r = VarPowerSingle(a, b);
     }, scInfix);
     Set(30, {"cos"}, MathSlot<Cos>, scFunction);
     Set(31, {"sin"}, MathSlot<Sin>, scFunction);
     Set(32, {"tan"}, MathSlot<Tan>, scFunction);
     Set(33, {"ctg"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
-        r = VarDiv(Variant(1), Variant(Finite(std::tan(Arg(n, 0, ev).ToDouble()))));
+        r = VarDiv(Variant(1), Variant(CheckedFloat(std::tan(Arg(n, 0, ev).ToDouble()))));
     }, scFunction);
     Set(34, {"abs"}, MathSlot<Abs>, scFunction);
     Set(35, {"sign"}, [](Expr* e, Node* n, Variant& r, const Event& ev) {
@@ -254,10 +232,10 @@ SlotTable::SlotTable() {
     Set(40, {"arccos"}, MathSlot<ArcCos>, scFunction);
     Set(41, {"arctan"}, MathSlot<ArcTan>, scFunction);
     Set(42, {"arcctg"}, MathSlot<ArcCtg>, scFunction);
-    Set(43, {"sinh"}, MathSlot<Sinh>, scFunction);
-    Set(44, {"cosh"}, MathSlot<Cosh>, scFunction);
-    Set(45, {"tanh"}, MathSlot<Tanh>, scFunction);
-    Set(46, {"coth"}, MathSlot<Coth>, scFunction);
+    Set(43, {"sinh"}, MathSlot<VeSinh>, scFunction);
+    Set(44, {"cosh"}, MathSlot<VeCosh>, scFunction);
+    Set(45, {"tanh"}, MathSlot<VeTanh>, scFunction);
+    Set(46, {"coth"}, MathSlot<VeCoth>, scFunction);
     Set(47, {"heaviside"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
         const TVariantRelationship c = VarCompareValue(Arg(n, 0, ev), Variant(0));
         r = Variant(static_cast<unsigned char>(c == vrGreaterThan || c == vrEqual ? 1 : 0));
@@ -297,7 +275,7 @@ SlotTable::SlotTable() {
     }, scFunction);
     Set(67, {"formatdate"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
         const QString format = Arg(n, 0, ev).ToString();
-        r = Variant(Bounded(FormatDateTime(format, Arg(n, 1, ev).ToDouble())));
+        r = Variant(VeCheckedText(FormatDateTime(format, Arg(n, 1, ev).ToDouble())));
     }, scFunction);
     Set(68, {"ucase"}, [](Expr*, Node* n, Variant& r, const Event& ev) { r = Variant(UpperCase(Arg(n, 0, ev).ToString())); }, scFunction);
     Set(69, {"lcase"}, [](Expr*, Node* n, Variant& r, const Event& ev) { r = Variant(LowerCase(Arg(n, 0, ev).ToString())); }, scFunction);
@@ -305,7 +283,7 @@ SlotTable::SlotTable() {
     Set(71, {"inquotes"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
         QString s = Arg(n, 0, ev).ToString();
         s.replace('\'', QStringLiteral("''"));
-        r = Variant(Bounded('\'' + s + '\''));
+        r = Variant(VeCheckedText('\'' + s + '\''));
     }, scFunction);
     Set(72, {"pad"}, PadSlot, scFunction);
     Set(74, {"instring2"}, [](Expr*, Node* n, Variant& r, const Event& ev) {

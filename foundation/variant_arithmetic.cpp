@@ -90,19 +90,14 @@ Variant FromInt(i128 r, bool wide) {
     return Variant(double(r));
 }
 
-void CheckFinite(double r) {
-    if (std::isnan(r)) throw EInvalidOp("Invalid floating point operation");
-    if (std::isinf(r)) throw EOverflow("Floating point overflow");
-}
-
 Variant FromFloat(double r, bool single) {
-    CheckFinite(r);
+    CheckedFloat(r);
     if (single && std::fabs(r) <= double(FLT_MAX)) return Variant(float(r));
     return Variant(r);
 }
 
 Variant FromDate(double r) {
-    CheckFinite(r);
+    CheckedFloat(r);
     return Variant::FromDate(r);
 }
 
@@ -159,7 +154,7 @@ Variant Arith(Op op, const Variant& L, const Variant& R) {
             if (p >= kInt64Min && p <= kInt64Max) return Variant(Currency{int64_t(p)});
         } else {
             const double p = a.AsDouble() * b.AsDouble();
-            CheckFinite(p);
+            CheckedFloat(p);
             const double scaled = std::nearbyint(p * 10000.0);
             if (scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)
                 return Variant(Currency{int64_t(scaled)});
@@ -249,6 +244,19 @@ int CompareNums(const Num& a, const Num& b) {
 }
 
 }  // namespace
+
+double CheckedFloat(double Value) {
+    if (std::isnan(Value)) throw EInvalidOp("Invalid floating point operation");
+    if (std::isinf(Value)) throw EOverflow("Floating point overflow");
+    return Value;
+}
+
+Variant VarPowerSingle(const Variant& L, const Variant& R) {
+    const double a = L.ToDouble(), b = R.ToDouble();
+    if (!(std::fabs(a) <= double(FLT_MAX)) || !(std::fabs(b) <= double(FLT_MAX)))
+        throw EOverflow("Floating point overflow");
+    return Variant(CheckedFloat(double(std::pow(float(a), float(b)))));
+}
 
 Variant VarAdd(const Variant& L, const Variant& R) { return Arith(Op::Add, L, R); }
 Variant VarSub(const Variant& L, const Variant& R) { return Arith(Op::Sub, L, R); }

@@ -30,6 +30,12 @@ Variant VarAnd(const Variant& L, const Variant& R);
 Variant VarOr(const Variant& L, const Variant& R);
 Variant VarXor(const Variant& L, const Variant& R);
 
+// L to the power R, both taken as single-precision floats; the result is a
+// Double. EOverflow / EInvalidOp as above.
+Variant VarPowerSingle(const Variant& L, const Variant& R);
+// Value itself; EInvalidOp for NaN, EOverflow for an infinity.
+double CheckedFloat(double Value);
+
 enum TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual };
 
 // Delphi's variant comparison: texts by character code (case-sensitive); a

@@ -31,11 +31,6 @@ private:
     TveEvaluateDetails* FDetails;
 };
 
-QString Bounded(QString s) {
-    if (s.size() > kMaxExpressionTextLength) throw EConvertError("Text too long");
-    return s;
-}
-
 void CheckedAppend(QString& s, const QString& more) {
     if (s.size() + more.size() > kMaxExpressionTextLength) throw EConvertError("Text too long");
     s += more;
@@ -69,26 +64,20 @@ QString PadInt(int64_t value, int width) {
     return value < 0 ? "-" + digits : digits;
 }
 
-double Finite(double r) {
-    if (std::isnan(r)) throw EInvalidOp("Invalid floating point operation");
-    if (std::isinf(r)) throw EOverflow("Floating point overflow");
-    return r;
-}
-
 // A numeric function of X: Byte 0 when X is not numeric.
 template <class F>
 void Numeric(TveToken* t, TveEvaluateDetails* d, Variant& r, F f) {
     const Variant x = Args(t, d)[0];
-    r = VeIsNumeric(x) ? Variant(Finite(f(x.ToDouble()))) : VeByteZero();
+    r = VeIsNumeric(x) ? Variant(CheckedFloat(f(x.ToDouble()))) : VeByteZero();
 }
 
 // X rounded to D decimals, halves away from zero.
 double RoundDecimals(double x, int digits) {
-    Finite(x);
+    CheckedFloat(x);
     const double scale = std::pow(10.0, digits);
     const double scaled = x * scale;
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0) return x;  // no fraction left
-    return Finite(std::round(scaled) / scale);
+    return CheckedFloat(std::round(scaled) / scale);
 }
 
 void DateField(TveToken* t, TveEvaluateDetails* d, Variant& r, int which) {
@@ -123,7 +112,7 @@ QString JoinWith(const Args& a, int first, QChar delimiter) {
         total += items.last().size() + 1;
         if (total > kMaxExpressionTextLength) throw EConvertError("Text too long");
     }
-    return Bounded(JoinDelimited(items, delimiter));
+    return VeCheckedText(JoinDelimited(items, delimiter));
 }
 
 // The FORMAT argument list: integers of every width as integers, floats
@@ -200,6 +189,18 @@ void Add(TveFunctionReferenceList& list, std::initializer_list<const char*> name
 void CheckTextSearchWork(int64_t TextLength, int64_t PatternLength) {
     if (TextLength > 0 && PatternLength > 0 && TextLength > kMaxTextSearchWork / PatternLength)
         throw EConvertError("Text search too long");
+}
+
+double VeSinh(double X) { return (CheckedFloat(std::exp(X)) - CheckedFloat(std::exp(-X))) / 2; }
+double VeCosh(double X) { return (CheckedFloat(std::exp(X)) + CheckedFloat(std::exp(-X))) / 2; }
+double VeTanh(double X) {
+    const double p = CheckedFloat(std::exp(X)), m = CheckedFloat(std::exp(-X));
+    return (p - m) / (p + m);
+}
+double VeCoth(double X) {
+    const double p = CheckedFloat(std::exp(X)), m = CheckedFloat(std::exp(-X));
+    if (p - m == 0) throw EZeroDivide("Floating point division by zero");
+    return (p + m) / (p - m);
 }
 
 QString CopyText(const QString& S, int64_t Index, int64_t Count) {
@@ -310,7 +311,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     Add(L, {"TOSTRING"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) { r = Variant(Args(t, d).Text(0)); });
     Add(L, {"LEN"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) { r = Variant(int(Args(t, d).Text(0).size())); });
     Add(L, {"INQUOTES"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
-        r = Variant(Bounded('\'' + Args(t, d).Text(0) + '\''));
+        r = Variant(VeCheckedText('\'' + Args(t, d).Text(0) + '\''));
     });
     Add(L, {"POS"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
@@ -480,7 +481,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
         const QString format = a.Text(0);
         const Variant date = a[1];
         r = (VeIsNumeric(date) || date.IsDate())
-                ? Variant(Bounded(FormatDateTime(format, date.ToDouble())))
+                ? Variant(VeCheckedText(FormatDateTime(format, date.ToDouble())))
                 : EmptyText();
     });
 
@@ -488,7 +489,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     Add(L, {"CONCATENATE"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Args a(t, d);
         Variant acc = EmptyText();
-        for (int i = 0; i < a.Count(); ++i) acc = Variant(Bounded(VarAdd(acc, a[i]).ToString()));
+        for (int i = 0; i < a.Count(); ++i) acc = Variant(VeCheckedText(VarAdd(acc, a[i]).ToString()));
         r = acc;
     });
     Add(L, {"JOIN"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
@@ -496,7 +497,7 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
         const QString separator = a.Text(0);
         Variant acc = EmptyText();
         for (int i = 1; i < a.Count(); ++i) {
-            QString s = Bounded(VarAdd(acc, a[i]).ToString());
+            QString s = VeCheckedText(VarAdd(acc, a[i]).ToString());
             if (i < a.Count() - 1) CheckedAppend(s, separator);
             acc = Variant(s);
         }
@@ -563,33 +564,18 @@ void RegisterBuiltinExpressionFunctions(TveFunctionReferenceList& L) {
     });
     Add(L, {"CTG"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Variant x = Args(t, d)[0];
-        const double tangent = VeIsNumeric(x) ? Finite(std::tan(x.ToDouble())) : 0.0;
+        const double tangent = VeIsNumeric(x) ? CheckedFloat(std::tan(x.ToDouble())) : 0.0;
         r = tangent != 0 ? VarDiv(Variant(1), Variant(tangent)) : VeByteZero();
     });
     Add(L, {"ARCCTG"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Variant x = Args(t, d)[0];
-        const Variant arctan = VeIsNumeric(x) ? Variant(std::atan(Finite(x.ToDouble()))) : VeByteZero();
+        const Variant arctan = VeIsNumeric(x) ? Variant(std::atan(CheckedFloat(x.ToDouble()))) : VeByteZero();
         r = VarSub(Variant(1.5707963267948966193), arctan);
     });
-    Add(L, {"SINH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
-        Numeric(t, d, r, [](double x) { return (Finite(std::exp(x)) - Finite(std::exp(-x))) / 2; });
-    });
-    Add(L, {"COSH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
-        Numeric(t, d, r, [](double x) { return (Finite(std::exp(x)) + Finite(std::exp(-x))) / 2; });
-    });
-    Add(L, {"TANH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
-        Numeric(t, d, r, [](double x) {
-            const double p = Finite(std::exp(x)), m = Finite(std::exp(-x));
-            return (p - m) / (p + m);
-        });
-    });
-    Add(L, {"COTH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
-        Numeric(t, d, r, [](double x) {
-            const double p = Finite(std::exp(x)), m = Finite(std::exp(-x));
-            if (p - m == 0) throw EZeroDivide("Floating point division by zero");
-            return (p + m) / (p - m);
-        });
-    });
+    Add(L, {"SINH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) { Numeric(t, d, r, VeSinh); });
+    Add(L, {"COSH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) { Numeric(t, d, r, VeCosh); });
+    Add(L, {"TANH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) { Numeric(t, d, r, VeTanh); });
+    Add(L, {"COTH"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) { Numeric(t, d, r, VeCoth); });
     Add(L, {"SIGN"}, [](TveToken* t, TveEvaluateDetails* d, Variant& r) {
         const Variant x = Args(t, d)[0];
         const int s = VeIsNumeric(x) ? VarCompareNumbers(x, Variant(0)) : 0;

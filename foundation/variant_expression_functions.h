@@ -42,6 +42,13 @@ QString PadIntText(int64_t Value, const Variant& Width);
 // anything else as the integer 0. Empty when the format does not fit them.
 QString FormatVariants(const QString& Format, const std::vector<Variant>& Args);
 
+// The hyperbolic functions from exp; EOverflow when an exponential is
+// infinite, EZeroDivide for COTH(0).
+double VeSinh(double X);
+double VeCosh(double X);
+double VeTanh(double X);
+double VeCoth(double X);
+
 // True when Text begins with Prefix (ASCII case folded when IgnoreCase);
 // true for an empty Prefix, false when Prefix is longer than Text.
 bool BeginsWith(const QString& Prefix, const QString& Text, bool IgnoreCase);

@@ -1,8 +1,6 @@
 #include "foundation/variant_expressions.h"
 
-#include <QHash>
 #include <charconv>
-#include <cfloat>
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
@@ -124,16 +122,6 @@ QString CheckedConcat(const QString& a, const QString& b) {
     return a + b;
 }
 
-Variant Power(const Variant& L, const Variant& R) {
-    const double a = L.ToDouble(), b = R.ToDouble();
-    if (!(std::fabs(a) <= double(FLT_MAX)) || !(std::fabs(b) <= double(FLT_MAX)))
-        throw EOverflow("Floating point overflow");
-    const double r = double(std::pow(float(a), float(b)));
-    if (std::isnan(r)) throw EInvalidOp("Invalid floating point operation");
-    if (std::isinf(r)) throw EOverflow("Floating point overflow");
-    return Variant(r);
-}
-
 Variant AddOp(int32_t op, const Variant& L, const Variant& R) {
     switch (op) {
         case veop::kPlus:
@@ -153,7 +141,7 @@ Variant MulOp(EvalState& s, int32_t op, const Variant& L, const Variant& R) {
         case veop::kDiv: return VarDiv(L, R);
         case veop::kAnd: return VarAnd(L, R);
         case veop::kLike: return Variant(s.self->Like(L.ToString(), R.ToString()));
-        case veop::kPower: return Power(L, R);
+        case veop::kPower: return VarPowerSingle(L, R);
     }
     throw EVariantInvalidOpError("Invalid variant operation");
 }
@@ -804,6 +792,11 @@ int CompareVariants(const Variant& A, const Variant& B) {
 }
 
 bool VariantsEqual(const Variant& A, const Variant& B) { return CompareVariants(A, B) == 0; }
+
+QString VeCheckedText(QString Text) {
+    if (Text.size() > kMaxExpressionTextLength) throw EConvertError("Text too long");
+    return Text;
+}
 
 QString VeTrim(const QString& S) {
     qsizetype b = 0, e = S.size();

@@ -404,6 +404,8 @@ bool VariantsEqual(const Variant& A, const Variant& B);
 // Boolean, integer, single, double or currency (not a date, not a text).
 bool VeIsNumeric(const Variant& V);
 
+// Text itself; EConvertError when it is longer than kMaxExpressionTextLength.
+QString VeCheckedText(QString Text);
 // Delphi Trim: drops leading and trailing characters up to the space.
 QString VeTrim(const QString& S);
 // The escape translation of literals: n, r, t to LF, CR, TAB; else itself.
