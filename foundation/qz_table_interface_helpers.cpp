@@ -1,6 +1,8 @@
 #include "foundation/qz_table_interface_helpers.h"
 
+#include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 #include "foundation/sysutils.h"
 
@@ -43,11 +45,27 @@ bool AskAbort(const TabortEvent& Abort) {
     return stop;
 }
 
+// Dest := Items. A list that owns its items frees only those that are not
+// among the new ones (Dest may be the very list the items come from).
 void AssignList(TqzObjectList* Dest, const std::vector<TObject*>& Items) {
+    const bool owns = Dest->OwnsObjects();
+    std::vector<TObject*> dropped;
+    if (owns) {
+        const std::unordered_set<TObject*> kept(Items.begin(), Items.end());
+        for (TObject* o : Dest->ItemArray())
+            if (o && !kept.count(o)) dropped.push_back(o);
+        Dest->SetOwnsObjects(false);
+    }
     Dest->BeginUpdate();
     Dest->Clear();
     Dest->SetCapacity(int(Items.size()));
     for (TObject* o : Items) Dest->Add(o);
+    if (owns) {
+        Dest->SetOwnsObjects(true);
+        std::sort(dropped.begin(), dropped.end());
+        dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+        for (TObject* o : dropped) delete o;
+    }
     Dest->EndUpdate();
 }
 
@@ -68,7 +86,8 @@ void FilterCore(CountFn count, ItemFn item, TqzObjectList* Results, const QStrin
         TlistEvaluateDetails details;
         InstallRowResolvers(details);
         Variant value;
-        for (int i = 0; i < count(); ++i) {
+        const int n = count();  // rows appended meanwhile (Results may be the source) are not visited
+        for (int i = 0; i < n && i < count(); ++i) {
             if (TObject* o = item(i)) {
                 details.SetItemIndex(i);
                 if (IobjectTableRow* row = Supports<IobjectTableRow>(o)) {

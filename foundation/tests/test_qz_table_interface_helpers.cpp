@@ -42,6 +42,20 @@ TEST_F(RowListTest, FilterKeepsSourceOrderAndAppends) {
     EXPECT_EQ(results.Count(), tracks.List().Count());
 }
 
+TEST_F(RowListTest, ResultsMayBeTheSourceList) {
+    // The owning source list itself receives the results: rows left out are
+    // freed once, rows kept stay valid.
+    SelectRows(&tracks.List(), &tracks.List(), "TOP(ORDERBY(SELECT(), YEAR), 3)");
+    EXPECT_EQ(FieldTexts(tracks.List(), kYear), QStringList({"1974", "1978", "1979"}));
+    FilterRows(&tracks.List(), &tracks.List(), "");
+    EXPECT_EQ(tracks.List().Count(), 3);
+    TqzObjectList copy(false);
+    FilterRows(&copy, &copy, "TRUE");
+    copy.Add(tracks.Row(0));
+    FilterRows(&copy, &copy, "TRUE");  // appends what it saw, once
+    EXPECT_EQ(copy.Count(), 2);
+}
+
 TEST_F(RowListTest, FilterSkipsNonRowsAndConditionsThatAreNoBoolean) {
     TqzObjectList mixed(false);
     TObject notARow;
