@@ -1,53 +1,17 @@
 #include "library/audio_tag.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "foundation/clock.h"
 #include "foundation/exceptions.h"
 #include "foundation/log.h"
 #include "foundation/string_list.h"
-
-// ---- Stand-ins until the shared utilities arrive -------------------------
-namespace {
-
-QString LastDelimitedParts(const QString& S, QChar Delimiter, int N) {
-    qsizetype pos = S.size();
-    for (int i = 0; i <= N; ++i) {
-        pos = pos > 0 ? S.lastIndexOf(Delimiter, pos - 1) : -1;
-        if (pos < 0) return S;
-    }
-    return S.mid(pos + 1);
-}
-
-void ParseMaskFields(const QString& Text, const QString& Mask, TStringList& List) {
-    QString text = Text;
-    qsizetype m = 0;
-    while (true) {
-        const qsizetype p = Mask.indexOf('%', m);
-        if (p < 0 || p + 1 >= Mask.size()) return;
-        text.remove(0, p - m);
-        const QString placeholder = Mask.mid(p, 2);
-        m = p + 2;
-        const qsizetype next = Mask.indexOf('%', m);
-        const QString literal = Mask.mid(m, next < 0 ? -1 : next - m);
-        qsizetype end = literal.isEmpty() ? -1 : text.indexOf(literal);
-        if (end < 0) end = text.size();
-        List.Insert(0, placeholder + "=" + text.left(end));
-        text.remove(0, end);
-    }
-}
-
-int MediaKindFromText(const QString& S) {
-    static const char* const names[] = {"Audio", "Video", "URL", "Karaoke", "Karaoke Video"};
-    for (int i = 0; i < 5; ++i)
-        if (SameText(S, QLatin1String(names[i]))) return 1 << i;
-    return -1;
-}
-
-uint8_t GenreIndexOf(const QString&) { return 255; }
-
-}  // namespace
+#include "foundation/utils.h"
+#include "library/genres.h"
+#include "platform/dialog_service.h"
 
 // ---- Process-wide settings ----------------------------------------------
 namespace {
@@ -181,6 +145,10 @@ QStringList CDROMDrives() {
     std::lock_guard<std::mutex> g(Settings().Lock);
     if (!Settings().DrivesKnown) {
         Settings().DrivesKnown = true;
+        for (QString root : GetCDDriveSet()) {
+            if (!root.endsWith('/')) root += '/';
+            Settings().CDROMDrives << root;
+        }
     }
     return Settings().CDROMDrives;
 }
@@ -493,12 +461,88 @@ void TaudioTag::GetLyrics(TStringList& Lines) const {
     Lines.SetText(text);
 }
 
+namespace {
+
+// Most extra fields taken from one read.
+constexpr int32_t kMaxExtraFields = 65536;
+
+uint32_t Count(int32_t Value) { return Value > 0 ? uint32_t(Value) : 0; }
+
+}  // namespace
+
+void TaudioTag::FillFromTaggerRecord(const TtaggerRecordRef& Ref) {
+    const TaggerRecord* record = Ref.Record();
+    if (!record) return;
+    auto text = [](TaggerTextProc get) { return get ? TaggerText(get(nullptr)) : QString(); };
+    SetArtist(text(record->GetArtist));
+    SetTitleText(text(record->GetTitle));
+    FAlbum = text(record->GetAlbum);
+    FComment = text(record->GetComment);
+    SetTrackNo(Count(record->TrackNo));
+    FDate = text(record->GetYear);
+    FGenreID = record->GenreIndex >= 0 && record->GenreIndex <= 255 ? uint32_t(record->GenreIndex) : kNoGenreID;
+    FGenreString = text(record->GetGenre);
+    FBitRate = Count(record->BitRate);
+    FDuration = Count(record->Duration);
+    FSampleRate = Count(record->SampleRate);
+    FChannels = Count(record->Channels);
+    FMediaType = Count(record->MediaType);
+    const bool fileRead = !Ref.FileMissing();
+    FTagType = fileRead && record->GetTagType ? TaggerText(record->GetTagType()) : QString();
+
+    FExtraFields->BeginUpdate();
+    try {
+        FExtraFields->Clear();
+        if (fileRead && record->GetExtraFieldCount && record->GetExtraField) {
+            const int32_t count = std::clamp(record->GetExtraFieldCount(), int32_t(0), kMaxExtraFields);
+            thread_local std::vector<char> name(TAGGER_EXTRA_FIELD_BUFFER_SIZE), value(TAGGER_EXTRA_FIELD_BUFFER_SIZE);
+            for (int32_t i = 0; i < count; ++i) {
+                name[0] = 0;
+                value[0] = 0;
+                int32_t isText = 1;
+                record->GetExtraField(i, name.data(), name.size(), value.data(), value.size(), &isText);
+                name.back() = 0;
+                value.back() = 0;
+                FExtraFields->Add(TaggerText(name.data()) + "=" + TaggerText(value.data()));
+            }
+        }
+    } catch (...) {
+        FExtraFields->EndUpdate();
+        throw;
+    }
+    FExtraFields->EndUpdate();
+}
+
+void TaudioTag::ReadTags(TtagReadReport Report) {
+    TtaggerRecordRef record = TaggerLoader().FindRecord(FFilename);
+    if (!record) return;
+    try {
+        // Nothing of the record is used when the plug-in could not read the
+        // file: it still holds the values of the file read before.
+        const QByteArray name8 = QFile::encodeName(FFilename);
+        if (record->Read && TaggerBoolValue(record->Read(name8.constData()))) FillFromTaggerRecord(record);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Reading the tags of %1: %2").arg(FFilename, ExceptionMessage(e)));
+    } catch (...) {
+        LogMessage(QString("Reading the tags of %1 failed").arg(FFilename));
+    }
+    record.Reset();
+    try {
+        FModDate = FileDateToDateTime(QFileInfo(FFilename));
+    } catch (const std::exception&) {
+        if (Report == TtagReadReport::Dialog)
+            ShowMessage(FFilename);
+        else
+            LogMessage("Cannot read the modification time of " + FFilename);
+    }
+}
+
 bool TaudioTag::ApplyCDTrack() {
     const QString name = FFilename.mid(FFilename.lastIndexOf('/') + 1);
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0 || !SameText(name.mid(dot), ".cda")) return false;
     SetArtist("CD");
-    SetTitleText(name.left(dot));
+    SetTitleText(ExtractFileNameWithoutExt(FFilename));
     return true;
 }
 
@@ -550,7 +594,7 @@ void TaudioTag::ApplyPathMask(const QString& Mask, bool FolderMode, uint32_t Med
     } else if (ArtistFromParentFolder) {
         SetArtist(ownFolder);
     }
-    FGenreID = GenreIndexOf(FGenreString);
+    FGenreID = Genres().GetGenreIndex(FGenreString);
 }
 
 void TaudioTag::GetCSVColumnNames(TStringList& List) {

@@ -412,6 +412,7 @@ TEST(AudioTagTest, PathMasks) {
         EXPECT_EQ(tag.Album(), c.album) << c.file << " " << c.mask;
         EXPECT_EQ(tag.GenreString(), c.genre) << c.file << " " << c.mask;
         EXPECT_EQ(tag.TrackNo(), c.trackNo) << c.file << " " << c.mask;
+        EXPECT_EQ(tag.GenreID(), QString(c.genre) == "Rock" ? 17u : 255u) << c.file << " " << c.mask;
     }
 
     // Empty values keep what the tag had; a CD track takes its own values.
