@@ -229,7 +229,8 @@ public:
     // Distinct artist texts, ignoring case.
     int GetArtistCount() const;
 
-    // Appends a tag (a sorted list puts it at its place). Returns false when
+    // Appends a tag; a sorted list puts it at its place (so a tag whose sort
+    // key changed while in a sorted list calls for Sort). Returns false when
     // the tag was not added: nullptr, a duplicate with NoDuplicates, or a
     // full list (MaxExceeded; OnMaxExceeded follows).
     virtual bool AddTag(const TaudioTagPtr& Tag);
