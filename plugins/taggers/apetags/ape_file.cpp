@@ -112,15 +112,17 @@ void TapeFile::ReadTag(TbyteReader& reader) {
     FItems.push_back({QStringLiteral("Genre"), Genres().GetGenreName(tag[127])});
 }
 
-int64_t TapeFile::TotalBlocks() const {
+uint64_t TapeFile::TotalBlocks() const {
     if (FHeader.TotalFrames == 0) return 0;
-    return int64_t(FHeader.FinalFrameBlocks) +
-           int64_t(FHeader.BlocksPerFrame) * (int64_t(FHeader.TotalFrames) - 1);
+    // At most (2^32 - 1)^2 + 2^32: fits 64 bits unsigned.
+    return uint64_t(FHeader.FinalFrameBlocks) +
+           uint64_t(FHeader.BlocksPerFrame) * (uint64_t(FHeader.TotalFrames) - 1);
 }
 
 int64_t TapeFile::DurationMs() const {
     if (FHeader.SampleRate == 0) return 0;
-    return int64_t(std::nearbyint(double(TotalBlocks()) / FHeader.SampleRate * 1000.0));
+    const double ms = std::nearbyint(double(TotalBlocks()) / FHeader.SampleRate * 1000.0);
+    return ms < 9.0e18 ? int64_t(ms) : int64_t(9.0e18);
 }
 
 int TapeFile::BitRate() const {

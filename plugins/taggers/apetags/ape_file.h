@@ -39,7 +39,7 @@ public:
     bool Valid() const { return FValid; }
     const Theader& Header() const { return FHeader; }
     int64_t FileSize() const { return FFileSize; }
-    int64_t TotalBlocks() const;
+    uint64_t TotalBlocks() const;
     int64_t DurationMs() const;
     int BitRate() const;  // kbit/s
 

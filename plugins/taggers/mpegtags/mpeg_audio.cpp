@@ -227,9 +227,12 @@ void TMPEGaudio::ComputeDuration(TbyteReader& reader) {
     if (FVBR.Found && FVBR.Frames > 0) {
         FDuration = double(FFrame.Coefficient()) * FVBR.Frames * 8.0 / sampleRate;
         // The average rate of the whole stream.
-        const int64_t bytes = FVBR.Bytes > 0 ? int64_t(FVBR.Bytes)
-                                             : std::max<int64_t>(0, AudioSize() - FFramePosition);
-        FBitRate = FDuration > 0 ? int(std::nearbyint(double(bytes) * 8.0 / FDuration / 1000.0)) : 0;
+        // A byte count beyond the file's audio cannot be right: the audio then.
+        const int64_t audio = std::max<int64_t>(0, AudioSize() - FFramePosition);
+        const int64_t bytes =
+            FVBR.Bytes > 0 && int64_t(FVBR.Bytes) <= AudioSize() ? int64_t(FVBR.Bytes) : audio;
+        const double rate = FDuration > 0 ? std::nearbyint(double(bytes) * 8.0 / FDuration / 1000.0) : 0;
+        FBitRate = rate < 2147483647.0 ? int(rate) : 0;
         FIsVBR = FVBR.ID != u"Info";
         return;
     }

@@ -32,7 +32,7 @@ TEST(APE, NewHeaderStreamValues) {
     TapeTagger tagger;
     const QByteArray bytes = ApeNewHeader(3990, 73728, 1000, 10, 2, 44100) + kAudio;
     ASSERT_TRUE(ReadAs(tagger, bytes));
-    EXPECT_EQ(tagger.File().TotalBlocks(), 664552);
+    EXPECT_EQ(tagger.File().TotalBlocks(), 664552u);
     EXPECT_EQ(tagger.File().DurationMs(), 15069);
     const TaggerRecord& r = tagger.Record();
     EXPECT_EQ(r.Duration, 15);
@@ -42,6 +42,14 @@ TEST(APE, NewHeaderStreamValues) {
     EXPECT_EQ(tagger.TagType(), "APE");
     EXPECT_EQ(r.MediaType, 1);
     EXPECT_EQ(r.GenreIndex, 255);
+}
+
+TEST(APE, HugeFrameCountsStayInRange) {
+    TapeTagger tagger;
+    ASSERT_TRUE(ReadAs(tagger, ApeNewHeader(3990, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 2, 1) + kAudio));
+    EXPECT_EQ(tagger.File().TotalBlocks(), 0xFFFFFFFFull * 0xFFFFFFFFull);
+    EXPECT_EQ(tagger.Record().Duration, 0);  // beyond the record's range
+    EXPECT_EQ(tagger.Record().BitRate, 0);
 }
 
 TEST(APE, OldHeaderBlocksPerFrame) {
@@ -54,7 +62,7 @@ TEST(APE, OldHeaderBlocksPerFrame) {
         TapeTagger tagger;
         ASSERT_TRUE(ReadAs(tagger, ApeOldHeader(c.version, c.compression, 1, 22050, 3, 100) + kAudio));
         EXPECT_EQ(tagger.File().Header().BlocksPerFrame, c.blocks) << c.version;
-        EXPECT_EQ(tagger.File().TotalBlocks(), int64_t(c.blocks) * 2 + 100) << c.version;
+        EXPECT_EQ(tagger.File().TotalBlocks(), uint64_t(c.blocks) * 2 + 100) << c.version;
         EXPECT_EQ(tagger.Record().Channels, 1);
     }
     TapeTagger tagger;

@@ -80,10 +80,10 @@ TEST(MPEGaudio, XingInfoAndVbriHeaders) {
         double duration;
         bool vbr;
     } cases[] = {
-        {"Xing 1000 frames", XingFrame(3, 1000, 500000), 26.1224, true},
-        {"Info 1000 frames", XingFrame(3, 1000, 500000, "Info"), 26.1224, false},
+        {"Xing 1000 frames", XingFrame(3, 1000, 41 * 417), 26.1224, true},
+        {"Info 1000 frames", XingFrame(3, 1000, 41 * 417, "Info"), 26.1224, false},
         // Without the frames flag the count is not there: the constant-rate figure.
-        {"Xing without frames flag", XingFrame(2, 0, 500000), 0, false},
+        {"Xing without frames flag", XingFrame(2, 0, 41 * 417), 0, false},
     };
     for (const Case& c : cases) {
         const QByteArray bytes = c.first + MpegFrames(40);
@@ -96,9 +96,14 @@ TEST(MPEGaudio, XingInfoAndVbriHeaders) {
         EXPECT_EQ(audio.IsVBR(), c.vbr) << c.name;
         if (c.duration > 0) {
             EXPECT_EQ(std::nearbyint(audio.Duration()), 26) << c.name;
-            EXPECT_EQ(audio.BitRate(), int(std::nearbyint(500000 * 8 / c.duration / 1000))) << c.name;
+            EXPECT_EQ(audio.BitRate(), int(std::nearbyint(41 * 417 * 8 / c.duration / 1000))) << c.name;
         }
     }
+    // A byte count beyond the file: the rate of the audio that is there.
+    TMPEGaudio odd;
+    ASSERT_TRUE(ReadBytes(odd, XingFrame(3, 10, 0xFFFFFFFFu) + MpegFrames(10)));
+    EXPECT_EQ(odd.BitRate(), int(std::nearbyint(11 * 417 * 8 / (11520.0 / 44100) / 1000)));
+
     // VBRI sits 32 bytes after the header.
     QByteArray vbri = MpegFrame();
     vbri.replace(36, 18, QByteArray("VBRI") + BE16(1) + BE16(0) + BE16(75) + BE32(400000) + BE32(2000));
