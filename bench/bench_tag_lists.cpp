@@ -3,10 +3,10 @@
 // title, and reading files through a tagger plug-in.
 #include <benchmark/benchmark.h>
 
+#include <sys/time.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/time.h>
 
 #include "foundation/random_source.h"
 #include "library/audio_tag_list.h"
@@ -87,8 +87,9 @@ struct TplugInSetup {
         if (!QDir(Dir.path()).mkdir("media")) return;
         File = Dir.filePath("media/song.mp3");
         QFile f(File);
-        const QByteArray text = "Artist=Alpha feat. Beta\nTitle=Song\nAlbum=LP\nYear=2001\nGenre=Rock\nTrackNo=4\n"
-                                "BitRate=192\nDuration=215\nSampleRate=48000\nChannels=2\nUSLT=la la la\nTXXX=x\n";
+        const QByteArray text =
+            "Artist=Alpha feat. Beta\nTitle=Song\nAlbum=LP\nYear=2001\nGenre=Rock\nTrackNo=4\n"
+            "BitRate=192\nDuration=215\nSampleRate=48000\nChannels=2\nUSLT=la la la\nTXXX=x\n";
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) return;
         f.close();
         struct timeval past[2];

@@ -68,7 +68,9 @@ extern const char* const kTagDisplayFormatNames[12];
 class TaudioTag;
 using TaudioTagPtr = std::shared_ptr<TaudioTag>;
 
-class TaudioTag : public TComponent, public std::enable_shared_from_this<TaudioTag>, public virtual IextendedTableRow {
+class TaudioTag : public TComponent,
+                  public std::enable_shared_from_this<TaudioTag>,
+                  public virtual IextendedTableRow {
 public:
     // DiscoverDate := the current local time (replaceable clock).
     explicit TaudioTag(TComponent* AOwner = nullptr);
@@ -191,7 +193,8 @@ public:
     // the own folder gives the album (the genre in a video-only list, level
     // 2) and the folder above the artist; without it, ArtistFromParentFolder
     // takes the artist from the own folder. GenreID follows GenreString.
-    void ApplyPathMask(const QString& Mask, bool FolderMode, uint32_t MediaSupportLevel, bool ArtistFromParentFolder);
+    void ApplyPathMask(const QString& Mask, bool FolderMode, uint32_t MediaSupportLevel,
+                       bool ArtistFromParentFolder);
     // Sets the 15 values of GetCSVColumnNames from Columns, Indexes giving the
     // column of each; nothing unless exactly 15 indexes are given.
     void AssignFromColumns(const QStringList& Columns, const std::vector<int>& Indexes);

@@ -92,21 +92,24 @@ TtaggerPluginPtr TfrmPlugins::PluginAt(int Index) const {
 
 void TfrmPlugins::FormShow() {
     FFilling = true;
-    const int selected = lvPlugins->indexOfTopLevelItem(lvPlugins->currentItem());
-    lvPlugins->setUpdatesEnabled(false);
-    lvPlugins->clear();
-    FShown.clear();
-    for (int i = 0; i < FLoader->GetCount(); ++i) {
-        const TtaggerPluginPtr plugin = FLoader->GetPlugin(i);
-        if (!plugin) continue;
-        auto* item = new QTreeWidgetItem(lvPlugins, {plugin->Name()});
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, plugin->Enabled() ? Qt::Checked : Qt::Unchecked);
-        FShown.push_back(plugin);
+    std::vector<TtaggerPluginPtr> plugins;
+    for (int i = 0; i < FLoader->GetCount(); ++i)
+        if (TtaggerPluginPtr plugin = FLoader->GetPlugin(i)) plugins.push_back(std::move(plugin));
+    // The same plug-ins keep their items (this also runs from the list's own
+    // signals, while Qt still holds the item that changed).
+    if (plugins != FShown) {
+        lvPlugins->clear();
+        for (size_t i = 0; i < plugins.size(); ++i) {
+            auto* item = new QTreeWidgetItem(lvPlugins);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        }
+        FShown = std::move(plugins);
     }
-    if (selected >= 0 && selected < lvPlugins->topLevelItemCount())
-        lvPlugins->setCurrentItem(lvPlugins->topLevelItem(selected));
-    lvPlugins->setUpdatesEnabled(true);
+    for (int i = 0; i < int(FShown.size()); ++i) {
+        QTreeWidgetItem* item = lvPlugins->topLevelItem(i);
+        item->setText(0, FShown[size_t(i)]->Name());
+        item->setCheckState(0, FShown[size_t(i)]->Enabled() ? Qt::Checked : Qt::Unchecked);
+    }
 
     TStringList extensions;
     FLoader->GetExtensions(extensions);
@@ -143,12 +146,14 @@ QStringList TfrmPlugins::InfoLines(TtaggerPlugin& Plugin) const {
 }
 
 void TfrmPlugins::ShowInfo() {
-    const TtaggerPluginPtr plugin = PluginAt(lvPlugins->indexOfTopLevelItem(lvPlugins->currentItem()));
+    const TtaggerPluginPtr plugin =
+        PluginAt(lvPlugins->indexOfTopLevelItem(lvPlugins->currentItem()));
     memoInfo->setPlainText(plugin ? InfoLines(*plugin).join('\n') : QString());
 }
 
 void TfrmPlugins::btnConfigureClick() {
-    const TtaggerPluginPtr plugin = PluginAt(lvPlugins->indexOfTopLevelItem(lvPlugins->currentItem()));
+    const TtaggerPluginPtr plugin =
+        PluginAt(lvPlugins->indexOfTopLevelItem(lvPlugins->currentItem()));
     if (!plugin || !plugin->Record()->Configure) return;
     std::lock_guard<std::recursive_mutex> g(plugin->Lock());
     try {
@@ -158,4 +163,6 @@ void TfrmPlugins::btnConfigureClick() {
     }
 }
 
-void TfrmPlugins::btnCloseClick() { close(); }
+void TfrmPlugins::btnCloseClick() {
+    close();
+}

@@ -1,13 +1,13 @@
 #include "library/tagger_loader.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
-#include <sys/stat.h>
 
 #include "foundation/exceptions.h"
 #include "foundation/ini_files.h"
@@ -45,10 +45,12 @@ QString JoinPath(const QString& Folder, const QString& Name) {
 bool SiblingExistsAnyCase(const QString& FileName, const QString& Extension) {
     const qsizetype slash = FileName.lastIndexOf('/');
     const qsizetype dot = FileName.lastIndexOf('.');
-    const QString stem = dot > slash ? FileName.mid(slash + 1, dot - slash - 1) : FileName.mid(slash + 1);
+    const QString stem =
+        dot > slash ? FileName.mid(slash + 1, dot - slash - 1) : FileName.mid(slash + 1);
     const QString folder = slash >= 0 ? FileName.left(slash + 1) : QStringLiteral("./");
     struct stat info;
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
     const int64_t changed = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 
     thread_local QString cachedFolder;
@@ -56,7 +58,8 @@ bool SiblingExistsAnyCase(const QString& FileName, const QString& Extension) {
     thread_local QSet<QString> cachedNames;
     if (folder != cachedFolder || changed != cachedChanged) {
         cachedNames.clear();
-        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString& name :
+             QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
             cachedNames.insert(name.toLower());
         const int64_t now = QDateTime::currentMSecsSinceEpoch() * 1000000;
         const bool settled = now - changed > int64_t(2) * 1000000000;
@@ -135,10 +138,13 @@ void TtaggerLoader::SetPluginFolder(const QString& Value) {
 }
 
 QString TtaggerLoader::SettingsFolder() const {
-    return !FSettingsFolder.isEmpty() && QFileInfo(FSettingsFolder).isDir() ? FSettingsFolder : FPluginFolder;
+    return !FSettingsFolder.isEmpty() && QFileInfo(FSettingsFolder).isDir() ? FSettingsFolder
+                                                                            : FPluginFolder;
 }
 
-QString TtaggerLoader::SettingsFileName() const { return JoinPath(SettingsFolder(), "TAG_Settings.ini"); }
+QString TtaggerLoader::SettingsFileName() const {
+    return JoinPath(SettingsFolder(), "TAG_Settings.ini");
+}
 
 void TtaggerLoader::SetSupportLevel(uint32_t Value) {
     FSupportLevel = Value;
@@ -147,7 +153,8 @@ void TtaggerLoader::SetSupportLevel(uint32_t Value) {
 
 void TtaggerLoader::SetMediaSupportLevel(uint32_t Value) {
     if (Value == FMediaSupportLevel && FLoaded) return;
-    const bool sameSet = FLoaded && KeptFiles(FSupportLevel, Value) == KeptFiles(FSupportLevel, FMediaSupportLevel);
+    const bool sameSet =
+        FLoaded && KeptFiles(FSupportLevel, Value) == KeptFiles(FSupportLevel, FMediaSupportLevel);
     FMediaSupportLevel = Value;
     if (!sameSet) Load();
 }
@@ -197,19 +204,24 @@ void TtaggerLoader::Load() {
     std::vector<Tcandidate> candidates;
     const QDir folder(FPluginFolder);
     if (!FPluginFolder.isEmpty() && folder.exists()) {
-        const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        const QFileInfoList files =
+            folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         for (const QFileInfo& file : files) {
             const QString name = file.fileName();
-            if (!name.startsWith("TAG_", Qt::CaseInsensitive) || !name.endsWith(".so", Qt::CaseInsensitive)) continue;
+            if (!name.startsWith("TAG_", Qt::CaseInsensitive) ||
+                !name.endsWith(".so", Qt::CaseInsensitive))
+                continue;
             const QString path = file.absoluteFilePath();
             // Libraries stay mapped until the process ends: unloading one
             // that made Qt objects can crash.
             void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
             if (!handle) {
-                LogMessage(QString("Tagger plug-in %1 not loaded: %2").arg(path, QString::fromLocal8Bit(dlerror())));
+                LogMessage(QString("Tagger plug-in %1 not loaded: %2")
+                               .arg(path, QString::fromLocal8Bit(dlerror())));
                 continue;
             }
-            auto getTagger = reinterpret_cast<TaggerGetTaggerProc>(dlsym(handle, TAGGER_ENTRY_POINT));
+            auto getTagger =
+                reinterpret_cast<TaggerGetTaggerProc>(dlsym(handle, TAGGER_ENTRY_POINT));
             if (!getTagger) continue;
             TaggerRecord* record = nullptr;
             try {
@@ -223,7 +235,8 @@ void TtaggerLoader::Load() {
             {
                 std::lock_guard<std::recursive_mutex> g(plugin->Lock());
                 try {
-                    initialised = record->Init && TaggerBoolValue(record->Init(AppHandle(), handle));
+                    initialised =
+                        record->Init && TaggerBoolValue(record->Init(AppHandle(), handle));
                 } catch (...) {
                     initialised = false;
                 }
@@ -233,16 +246,19 @@ void TtaggerLoader::Load() {
                 continue;
             }
             candidates.push_back({path, record->SupportLevel, record->MediaSupportLevel});
-            if (!(record->SupportLevel & FSupportLevel) || !(record->MediaSupportLevel & FMediaSupportLevel)) {
+            if (!(record->SupportLevel & FSupportLevel) ||
+                !(record->MediaSupportLevel & FMediaSupportLevel)) {
                 CallDone(*plugin);
                 continue;
             }
             const QString pluginName = plugin->Name();
-            const auto at = std::lower_bound(kept.begin(), kept.end(), pluginName, [](const TtaggerPluginPtr& p, const QString& n) {
-                return CompareText(p->Name(), n) < 0;
-            });
+            const auto at = std::lower_bound(kept.begin(), kept.end(), pluginName,
+                                             [](const TtaggerPluginPtr& p, const QString& n) {
+                                                 return CompareText(p->Name(), n) < 0;
+                                             });
             if (at != kept.end() && CompareText((*at)->Name(), pluginName) == 0) {
-                LogMessage(QString("Tagger plug-in %1 left out: another plug-in is named \"%2\"").arg(path, pluginName));
+                LogMessage(QString("Tagger plug-in %1 left out: another plug-in is named \"%2\"")
+                               .arg(path, pluginName));
                 CallDone(*plugin);
                 continue;
             }
@@ -349,8 +365,8 @@ TtaggerRecordRef TtaggerLoader::ReadTags(const QString& FileName, TtagReadReport
                 return ref;
             }
             // Nothing of the file read before may reach the caller.
-            for (TaggerTextProc clear : {record->GetArtist, record->GetTitle, record->GetAlbum, record->GetGenre,
-                                         record->GetComment, record->GetYear})
+            for (TaggerTextProc clear : {record->GetArtist, record->GetTitle, record->GetAlbum,
+                                         record->GetGenre, record->GetComment, record->GetYear})
                 if (clear) clear("");
             record->TrackNo = 0;
             record->GenreIndex = TAGGER_NO_GENRE;

@@ -137,7 +137,8 @@ public:
     // not read; a file that does not exist gives the plug-in's record with
     // empty texts and zero numbers. An error is reported as "Error in file: "
     // + FileName ("Tag Read Error") through Report and gives an empty result.
-    TtaggerRecordRef ReadTags(const QString& FileName, TtagReadReport Report = TtagReadReport::Dialog);
+    TtaggerRecordRef ReadTags(const QString& FileName,
+                              TtagReadReport Report = TtagReadReport::Dialog);
     // The record of the enabled plug-in for the file's extension, without
     // reading; empty when none.
     TtaggerRecordRef FindRecord(const QString& FileName);
@@ -175,7 +176,7 @@ private:
     uint32_t FMediaSupportLevel = 0;
     TNotifyEvent FPluginsUpdated;
 
-    mutable std::recursive_mutex FLock;  // guards the three lists
+    mutable std::recursive_mutex FLock;      // guards the three lists
     std::vector<TtaggerPluginPtr> FPlugins;  // sorted by name
     std::vector<std::pair<QString, TtaggerPluginPtr>> FExtensions;
     std::vector<Tcandidate> FCandidates;  // every plug-in the last Load found

@@ -2,6 +2,7 @@
 // beside this program), the tag's reading through it, and the plug-in dialog.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <dlfcn.h>
 
 #include "foundation/clock.h"
 #include "foundation/ini_files.h"
@@ -34,7 +34,8 @@ Counters CountersOf(const QString& LibraryFile) {
     Counters c;
     void* handle = dlopen(QFile::encodeName(LibraryFile).constData(), RTLD_NOW | RTLD_NOLOAD);
     if (!handle) return c;
-    auto counters = reinterpret_cast<void (*)(int*, int*, int*, int*)>(dlsym(handle, "FakeTaggerCounters"));
+    auto counters =
+        reinterpret_cast<void (*)(int*, int*, int*, int*)>(dlsym(handle, "FakeTaggerCounters"));
     if (counters) counters(&c.Reads, &c.Configures, &c.Inits, &c.Dones);
     dlclose(handle);
     return c;
@@ -59,7 +60,8 @@ protected:
     QString PluginFile(const QString& Name) const { return root.filePath("plugins/" + Name); }
     QString Media(const QString& Name) const { return root.filePath("media/" + Name); }
     void Install(const QString& Built, const QString& As = QString()) {
-        ASSERT_TRUE(QFile::copy(kPlugins + "/" + Built, PluginFile(As.isEmpty() ? Built : As))) << Built.toStdString();
+        ASSERT_TRUE(QFile::copy(kPlugins + "/" + Built, PluginFile(As.isEmpty() ? Built : As)))
+            << Built.toStdString();
     }
     void InstallAudioPlugins() {
         Install("TAG_fake.so");
@@ -88,8 +90,8 @@ protected:
 
 TEST_F(LoaderTest, KeepsThePluginsThatMatchTheLevels) {
     InstallAudioPlugins();
-    Install("Tag_video.so");     // "Gamma": video only
-    Install("TAG_noentry.so");   // no GetTagger
+    Install("Tag_video.so");                  // "Gamma": video only
+    Install("TAG_noentry.so");                // no GetTagger
     Install("TAG_fake.so", "other_fake.so");  // no prefix
     ASSERT_TRUE(WriteText(PluginFile("TAG_broken.so"), "not a library"));
 
@@ -165,9 +167,10 @@ TEST_F(LoaderTest, ReadTagsEdgeCases) {
     EXPECT_TRUE(dialogs.Entries().empty());
 
     // A missing file: the plug-in's record, emptied of the file read before.
-    ASSERT_TRUE(WriteText(Media("full.mp3"), "Artist=A\nTitle=T\nAlbum=L\nComment=C\nYear=1999\nGenre=Rock\n"
-                                             "GenreIndex=17\nTrackNo=3\nBitRate=128\nDuration=200\n"
-                                             "SampleRate=44100\nChannels=2\nTagType=id3V2\nUSLT=words\n"));
+    ASSERT_TRUE(WriteText(Media("full.mp3"),
+                          "Artist=A\nTitle=T\nAlbum=L\nComment=C\nYear=1999\nGenre=Rock\n"
+                          "GenreIndex=17\nTrackNo=3\nBitRate=128\nDuration=200\n"
+                          "SampleRate=44100\nChannels=2\nTagType=id3V2\nUSLT=words\n"));
     ASSERT_TRUE(loader->ReadTags(Media("full.mp3")));
     TtaggerRecordRef missing = loader->ReadTags(Media("x.mp3"));
     ASSERT_TRUE(missing);
@@ -179,7 +182,8 @@ TEST_F(LoaderTest, ReadTagsEdgeCases) {
     for (int i = 1; i < 15; ++i) {
         if (i == 14) continue;  // RelativePath is not the record's
         const Variant v = tag.GetFieldValue(i);
-        EXPECT_TRUE(v.IsText() ? v.ToString().isEmpty() : v.ToInt32() == 0) << tag.FieldName(i).toStdString();
+        EXPECT_TRUE(v.IsText() ? v.ToString().isEmpty() : v.ToInt32() == 0)
+            << tag.FieldName(i).toStdString();
     }
     EXPECT_EQ(tag.GenreID(), 255u);
     EXPECT_EQ(tag.ExtraFields().Count(), 0);
@@ -269,10 +273,11 @@ TEST_F(LoaderTest, VersionsAndDuplicateNames) {
 TEST_F(LoaderTest, FillingATagFromTheRecord) {
     InstallAudioPlugins();
     auto loader = MakeLoader();
-    ASSERT_TRUE(WriteText(Media("song.mp3"),
-                          "Artist=Alpha feat. Beta\nTitle=Song\nAlbum=LP\nComment=Nice\nYear=2001\nGenre=Rock\n"
-                          "GenreIndex=17\nTrackNo=4\nBitRate=192\nDuration=215\nSampleRate=48000\nChannels=2\n"
-                          "TagType=id3V2, id3V1\nUSLT=la &quot;la&quot;\nTXXX=x=y\n"));
+    ASSERT_TRUE(WriteText(
+        Media("song.mp3"),
+        "Artist=Alpha feat. Beta\nTitle=Song\nAlbum=LP\nComment=Nice\nYear=2001\nGenre=Rock\n"
+        "GenreIndex=17\nTrackNo=4\nBitRate=192\nDuration=215\nSampleRate=48000\nChannels=2\n"
+        "TagType=id3V2, id3V1\nUSLT=la &quot;la&quot;\nTXXX=x=y\n"));
     TaudioTag tag;
     tag.FillFromTaggerRecord(loader->ReadTags(Media("song.mp3")));
     EXPECT_EQ(tag.RealArtist(), "Alpha");
@@ -290,7 +295,8 @@ TEST_F(LoaderTest, FillingATagFromTheRecord) {
     EXPECT_EQ(tag.Channels(), 2u);
     EXPECT_EQ(tag.MediaType(), mtAudio);
     EXPECT_EQ(tag.TagType(), "id3V2, id3V1");
-    EXPECT_EQ(tag.ExtraFields().ToStringList(), QStringList({"USLT=la &quot;la&quot;", "TXXX=x=y"}));
+    EXPECT_EQ(tag.ExtraFields().ToStringList(),
+              QStringList({"USLT=la &quot;la&quot;", "TXXX=x=y"}));
     EXPECT_TRUE(tag.HasLyrics());
 
     // Numbers that are no counts read as 0, a genre outside the table as none.
@@ -366,10 +372,11 @@ TEST_F(LoaderTest, PluginDialog) {
 
     list->setCurrentItem(list->topLevelItem(2));
     dialog.lvPluginsClick();
-    EXPECT_EQ(memo->toPlainText(), "Description          : Fake\n"
-                                   "Supported File Types : Fake Files\n"
-                                   "Supported Extensions : fake\n"
-                                   "Version              : 1.2");
+    EXPECT_EQ(memo->toPlainText(),
+              "Description          : Fake\n"
+              "Supported File Types : Fake Files\n"
+              "Supported Extensions : fake\n"
+              "Version              : 1.2");
 
     // Unchecking disables the plug-in at once and keeps the selection.
     list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
@@ -381,7 +388,8 @@ TEST_F(LoaderTest, PluginDialog) {
 
     configure->click();
     EXPECT_EQ(CountersOf(PluginFile("TAG_fake.so")).Configures, 1);
-    void* handle = dlopen(QFile::encodeName(PluginFile("TAG_fake.so")).constData(), RTLD_NOW | RTLD_NOLOAD);
+    void* handle =
+        dlopen(QFile::encodeName(PluginFile("TAG_fake.so")).constData(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_TRUE(handle);
     auto lastParent = reinterpret_cast<void* (*)()>(dlsym(handle, "FakeTaggerLastParent"));
     EXPECT_EQ(lastParent(), static_cast<QWidget*>(&dialog));

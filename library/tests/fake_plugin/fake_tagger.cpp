@@ -44,25 +44,46 @@ const char* TextSlot(int Slot, const char* Text) {
     if (Text) gTexts[Slot] = Text;
     return gTexts[Slot].c_str();
 }
-const char* GetArtist(const char* t) { return TextSlot(kArtist, t); }
-const char* GetTitle(const char* t) { return TextSlot(kTitle, t); }
-const char* GetAlbum(const char* t) { return TextSlot(kAlbum, t); }
-const char* GetComment(const char* t) { return TextSlot(kComment, t); }
-const char* GetYear(const char* t) { return TextSlot(kYear, t); }
-const char* GetGenre(const char* t) { return TextSlot(kGenre, t); }
-const char* GetTagType() { return gTagType.c_str(); }
+const char* GetArtist(const char* t) {
+    return TextSlot(kArtist, t);
+}
+const char* GetTitle(const char* t) {
+    return TextSlot(kTitle, t);
+}
+const char* GetAlbum(const char* t) {
+    return TextSlot(kAlbum, t);
+}
+const char* GetComment(const char* t) {
+    return TextSlot(kComment, t);
+}
+const char* GetYear(const char* t) {
+    return TextSlot(kYear, t);
+}
+const char* GetGenre(const char* t) {
+    return TextSlot(kGenre, t);
+}
+const char* GetTagType() {
+    return gTagType.c_str();
+}
 
-int32_t GetExtraFieldCount() { return int32_t(gExtra.size()); }
-void GetExtraField(int32_t Index, char* Name, size_t NameSize, char* Value, size_t ValueSize, int32_t* IsText) {
+int32_t GetExtraFieldCount() {
+    return int32_t(gExtra.size());
+}
+void GetExtraField(int32_t Index, char* Name, size_t NameSize, char* Value, size_t ValueSize,
+                   int32_t* IsText) {
     const bool valid = Index >= 0 && size_t(Index) < gExtra.size();
     CopyCut(valid ? gExtra[size_t(Index)].first : std::string(), Name, NameSize);
     CopyCut(valid ? gExtra[size_t(Index)].second : std::string(), Value, ValueSize);
     if (IsText) *IsText = 1;
 }
 
-int32_t GetExtensionCount() { return int32_t(gExtensions.size()); }
+int32_t GetExtensionCount() {
+    return int32_t(gExtensions.size());
+}
 void GetExtension(int32_t Index, char* Buffer, size_t Size) {
-    CopyCut(Index >= 0 && size_t(Index) < gExtensions.size() ? gExtensions[size_t(Index)] : std::string(), Buffer, Size);
+    CopyCut(Index >= 0 && size_t(Index) < gExtensions.size() ? gExtensions[size_t(Index)]
+                                                             : std::string(),
+            Buffer, Size);
 }
 
 TaggerBool Configure(void* Parent) {
@@ -105,7 +126,8 @@ TaggerBool Read(const char* FileName) {
     std::string content;
     char chunk[4096];
     size_t n;
-    while (content.size() < 65536 && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) content.append(chunk, n);
+    while (content.size() < 65536 && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        content.append(chunk, n);
     std::fclose(f);
     if (content.rfind("!throw", 0) == 0) throw std::runtime_error("damaged file");
     if (content.rfind("!fail", 0) == 0) return 0;
@@ -113,7 +135,8 @@ TaggerBool Read(const char* FileName) {
     for (std::string& t : gTexts) t.clear();
     gTagType = "fake";
     gExtra.clear();
-    gRecord.TrackNo = gRecord.BitRate = gRecord.Duration = gRecord.SampleRate = gRecord.Channels = 0;
+    gRecord.TrackNo = gRecord.BitRate = gRecord.Duration = gRecord.SampleRate = gRecord.Channels =
+        0;
     gRecord.GenreIndex = TAGGER_NO_GENRE;
     gRecord.MediaType = TAGGER_MEDIA_AUDIO;
     size_t start = 0;
@@ -127,20 +150,30 @@ TaggerBool Read(const char* FileName) {
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         const int32_t number = int32_t(std::strtol(value.c_str(), nullptr, 10));
-        static const char* const texts[kSlots] = {"Artist", "Title", "Album", "Comment", "Year", "Genre"};
+        static const char* const texts[kSlots] = {"Artist",  "Title", "Album",
+                                                  "Comment", "Year",  "Genre"};
         bool known = false;
         for (int i = 0; i < kSlots; ++i)
             if (key == texts[i]) gTexts[i] = value, known = true;
         if (known) continue;
-        if (key == "TagType") gTagType = value;
-        else if (key == "TrackNo") gRecord.TrackNo = number;
-        else if (key == "GenreIndex") gRecord.GenreIndex = number;
-        else if (key == "BitRate") gRecord.BitRate = number;
-        else if (key == "Duration") gRecord.Duration = number;
-        else if (key == "SampleRate") gRecord.SampleRate = number;
-        else if (key == "Channels") gRecord.Channels = number;
-        else if (key == "MediaType") gRecord.MediaType = number;
-        else gExtra.emplace_back(key, value);
+        if (key == "TagType")
+            gTagType = value;
+        else if (key == "TrackNo")
+            gRecord.TrackNo = number;
+        else if (key == "GenreIndex")
+            gRecord.GenreIndex = number;
+        else if (key == "BitRate")
+            gRecord.BitRate = number;
+        else if (key == "Duration")
+            gRecord.Duration = number;
+        else if (key == "SampleRate")
+            gRecord.SampleRate = number;
+        else if (key == "Channels")
+            gRecord.Channels = number;
+        else if (key == "MediaType")
+            gRecord.MediaType = number;
+        else
+            gExtra.emplace_back(key, value);
     }
     return 1;
 }
@@ -190,11 +223,15 @@ FAKE_EXPORT void FakeTaggerCounters(int* Reads, int* Configures, int* Inits, int
     *Inits = gInits;
     *Dones = gDones;
 }
-FAKE_EXPORT void* FakeTaggerLastParent() { return gLastParent; }
+FAKE_EXPORT void* FakeTaggerLastParent() {
+    return gLastParent;
+}
 
 #else
 
 // A library in the plug-in folder that is no plug-in: it lacks GetTagger.
-FAKE_EXPORT int NotATagger() { return 0; }
+FAKE_EXPORT int NotATagger() {
+    return 0;
+}
 
 #endif
