@@ -1,60 +1,25 @@
 #include "library/audio_tag.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "foundation/clock.h"
 #include "foundation/exceptions.h"
 #include "foundation/log.h"
 #include "foundation/string_list.h"
-
-// ---- Stand-ins until the shared utilities arrive -------------------------
-namespace {
-
-QString LastDelimitedParts(const QString& S, QChar Delimiter, int N) {
-    qsizetype pos = S.size();
-    for (int i = 0; i <= N; ++i) {
-        pos = pos > 0 ? S.lastIndexOf(Delimiter, pos - 1) : -1;
-        if (pos < 0) return S;
-    }
-    return S.mid(pos + 1);
-}
-
-void ParseMaskFields(const QString& Text, const QString& Mask, TStringList& List) {
-    QString text = Text;
-    qsizetype m = 0;
-    while (true) {
-        const qsizetype p = Mask.indexOf('%', m);
-        if (p < 0 || p + 1 >= Mask.size()) return;
-        text.remove(0, p - m);
-        const QString placeholder = Mask.mid(p, 2);
-        m = p + 2;
-        const qsizetype next = Mask.indexOf('%', m);
-        const QString literal = Mask.mid(m, next < 0 ? -1 : next - m);
-        qsizetype end = literal.isEmpty() ? -1 : text.indexOf(literal);
-        if (end < 0) end = text.size();
-        List.Insert(0, placeholder + "=" + text.left(end));
-        text.remove(0, end);
-    }
-}
-
-int MediaKindFromText(const QString& S) {
-    static const char* const names[] = {"Audio", "Video", "URL", "Karaoke", "Karaoke Video"};
-    for (int i = 0; i < 5; ++i)
-        if (SameText(S, QLatin1String(names[i]))) return 1 << i;
-    return -1;
-}
-
-uint8_t GenreIndexOf(const QString&) { return 255; }
-
-}  // namespace
+#include "foundation/utils.h"
+#include "library/genres.h"
+#include "platform/dialog_service.h"
 
 // ---- Process-wide settings ----------------------------------------------
 namespace {
 
 struct TtagSettings {
     std::mutex Lock;
-    QStringList ArtistSeparators{" VS ", " VERSUS ", " FEAT ", " FEATURING ", " FEAT. ", " FT. ", " VS. "};
+    QStringList ArtistSeparators{" VS ",    " VERSUS ", " FEAT ", " FEATURING ",
+                                 " FEAT. ", " FT. ",    " VS. "};
     QStringList CompilationFolders{"Compilations", "Sound Tracks", "Soundtracks"};
     int CompilationMode = 1;
     bool VideosAreVideos = true;
@@ -118,7 +83,9 @@ void LoadArtistSeparators(const QString& FileName) {
     if (LoadWordList(FileName, lines)) SetArtistSeparators(lines);
 }
 
-void SaveArtistSeparators(const QString& FileName) { SaveWordList(FileName, ArtistSeparators()); }
+void SaveArtistSeparators(const QString& FileName) {
+    SaveWordList(FileName, ArtistSeparators());
+}
 
 QStringList CompilationFolders() {
     std::lock_guard<std::mutex> g(Settings().Lock);
@@ -135,7 +102,9 @@ void LoadCompilationFolders(const QString& FileName) {
     if (LoadWordList(FileName, lines)) SetCompilationFolders(lines);
 }
 
-void SaveCompilationFolders(const QString& FileName) { SaveWordList(FileName, CompilationFolders()); }
+void SaveCompilationFolders(const QString& FileName) {
+    SaveWordList(FileName, CompilationFolders());
+}
 
 int GetCompilationMode() {
     std::lock_guard<std::mutex> g(Settings().Lock);
@@ -181,6 +150,10 @@ QStringList CDROMDrives() {
     std::lock_guard<std::mutex> g(Settings().Lock);
     if (!Settings().DrivesKnown) {
         Settings().DrivesKnown = true;
+        for (QString root : GetCDDriveSet()) {
+            if (!root.endsWith('/')) root += '/';
+            Settings().CDROMDrives << root;
+        }
     }
     return Settings().CDROMDrives;
 }
@@ -229,9 +202,18 @@ protected:
 };
 
 const char* const kTagDisplayFormatNames[12] = {
-    "tdfArtistTitle",          "tdfTitleArtist",         "tdfArtistTitleDuration",      "tdfTitleArtistDuration",
-    "tdfTitleDuration",        "tdfTrackTitleDuration",  "tdfTrackArtistTitleDuration", "tdfTrackArtistTitle",
-    "tdfTracktitle",           "tdfArtistTitleAlbumTrack", "tdfTimeArtistTitleFilename", "tdfTitle",
+    "tdfArtistTitle",
+    "tdfTitleArtist",
+    "tdfArtistTitleDuration",
+    "tdfTitleArtistDuration",
+    "tdfTitleDuration",
+    "tdfTrackTitleDuration",
+    "tdfTrackArtistTitleDuration",
+    "tdfTrackArtistTitle",
+    "tdfTracktitle",
+    "tdfArtistTitleAlbumTrack",
+    "tdfTimeArtistTitleFilename",
+    "tdfTitle",
 };
 
 TaudioTag::TaudioTag(TComponent* AOwner)
@@ -242,14 +224,24 @@ TaudioTag::TaudioTag(TComponent* AOwner)
 
 TaudioTag::~TaudioTag() = default;
 
-TXMLerStringList& TaudioTag::ExtraFields() { return *FExtraFields; }
-const TXMLerStringList& TaudioTag::ExtraFields() const { return *FExtraFields; }
-TXMLerStringList& TaudioTag::RunTimeValues() { return *FRunTimeValues; }
-const TXMLerStringList& TaudioTag::RunTimeValues() const { return *FRunTimeValues; }
+TXMLerStringList& TaudioTag::ExtraFields() {
+    return *FExtraFields;
+}
+const TXMLerStringList& TaudioTag::ExtraFields() const {
+    return *FExtraFields;
+}
+TXMLerStringList& TaudioTag::RunTimeValues() {
+    return *FRunTimeValues;
+}
+const TXMLerStringList& TaudioTag::RunTimeValues() const {
+    return *FRunTimeValues;
+}
 
 namespace {
 
-TaudioTag* T(TObject* o) { return static_cast<TaudioTag*>(o); }
+TaudioTag* T(TObject* o) {
+    return static_cast<TaudioTag*>(o);
+}
 
 }  // namespace
 
@@ -258,51 +250,79 @@ const TpropTable& TaudioTag::Table() {
         "TaudioTag",
         nullptr,
         {
-            PropText("RelativePath", [](TObject* o) { return Variant(T(o)->RelativePath()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetRelativePath(v.ToString()); }),
-            PropText("Filename", [](TObject* o) { return Variant(T(o)->Filename()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetFilename(v.ToString()); }),
-            PropText("Artist", [](TObject* o) { return Variant(T(o)->Artist()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetArtist(v.ToString()); }),
-            PropText("Title", [](TObject* o) { return Variant(T(o)->Title()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetTitle(v.ToString()); }),
-            PropText("Album", [](TObject* o) { return Variant(T(o)->Album()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetAlbum(v.ToString()); }),
-            PropText("Comment", [](TObject* o) { return Variant(T(o)->Comment()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetComment(v.ToString()); }),
-            PropInteger("TrackNo", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->TrackNo()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetTrackNo(v.ToUInt32()); }),
-            PropText("Date", [](TObject* o) { return Variant(T(o)->Date()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetDate(v.ToString()); }),
-            PropInteger("GenreID", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->GenreID()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetGenreID(v.ToUInt32()); }),
-            PropText("GenreString", [](TObject* o) { return Variant(T(o)->GenreString()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetGenreString(v.ToString()); }),
-            PropInteger("BitRate", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->BitRate()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetBitRate(v.ToUInt32()); }),
-            PropInteger("Duration", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->Duration()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetDuration(v.ToUInt32()); }),
-            PropInteger("SampleRate", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->SampleRate()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetSampleRate(v.ToUInt32()); }),
-            PropInteger("Channels", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->Channels()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetChannels(v.ToUInt32()); }),
-            PropText("ChannelMode", [](TObject* o) { return Variant(T(o)->ChannelMode()); }, nullptr),
-            PropText("TagType", [](TObject* o) { return Variant(T(o)->TagType()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetTagType(v.ToString()); }),
-            PropDateTime("ModDate", [](TObject* o) { return Variant::FromDate(T(o)->ModDate()); },
-                         [](TObject* o, const Variant& v) { T(o)->SetModDate(v.ToDateTime()); }),
-            PropDateTime("DiscoverDate", [](TObject* o) { return Variant::FromDate(T(o)->DiscoverDate()); },
-                         [](TObject* o, const Variant& v) { T(o)->SetDiscoverDate(v.ToDateTime()); }),
-            PropInteger("MediaType", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->MediaType()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetMediaType(v.ToUInt32()); }),
-            PropInteger("Data", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->Data()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetData(v.ToUInt32()); }),
-            PropStringList("ExtraFields", [](TObject* o) -> TStringList* { return &T(o)->ExtraFields(); }),
-            PropInteger("TrackIndex", "Integer", 4, false, [](TObject* o) { return Variant(T(o)->TrackIndex()); },
-                        [](TObject* o, const Variant& v) { T(o)->SetTrackIndex(v.ToInt32()); })
+            PropText(
+                "RelativePath", [](TObject* o) { return Variant(T(o)->RelativePath()); },
+                [](TObject* o, const Variant& v) { T(o)->SetRelativePath(v.ToString()); }),
+            PropText(
+                "Filename", [](TObject* o) { return Variant(T(o)->Filename()); },
+                [](TObject* o, const Variant& v) { T(o)->SetFilename(v.ToString()); }),
+            PropText(
+                "Artist", [](TObject* o) { return Variant(T(o)->Artist()); },
+                [](TObject* o, const Variant& v) { T(o)->SetArtist(v.ToString()); }),
+            PropText(
+                "Title", [](TObject* o) { return Variant(T(o)->Title()); },
+                [](TObject* o, const Variant& v) { T(o)->SetTitle(v.ToString()); }),
+            PropText(
+                "Album", [](TObject* o) { return Variant(T(o)->Album()); },
+                [](TObject* o, const Variant& v) { T(o)->SetAlbum(v.ToString()); }),
+            PropText(
+                "Comment", [](TObject* o) { return Variant(T(o)->Comment()); },
+                [](TObject* o, const Variant& v) { T(o)->SetComment(v.ToString()); }),
+            PropInteger(
+                "TrackNo", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->TrackNo()); },
+                [](TObject* o, const Variant& v) { T(o)->SetTrackNo(v.ToUInt32()); }),
+            PropText(
+                "Date", [](TObject* o) { return Variant(T(o)->Date()); },
+                [](TObject* o, const Variant& v) { T(o)->SetDate(v.ToString()); }),
+            PropInteger(
+                "GenreID", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->GenreID()); },
+                [](TObject* o, const Variant& v) { T(o)->SetGenreID(v.ToUInt32()); }),
+            PropText(
+                "GenreString", [](TObject* o) { return Variant(T(o)->GenreString()); },
+                [](TObject* o, const Variant& v) { T(o)->SetGenreString(v.ToString()); }),
+            PropInteger(
+                "BitRate", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->BitRate()); },
+                [](TObject* o, const Variant& v) { T(o)->SetBitRate(v.ToUInt32()); }),
+            PropInteger(
+                "Duration", "Cardinal", 4, true,
+                [](TObject* o) { return Variant(T(o)->Duration()); },
+                [](TObject* o, const Variant& v) { T(o)->SetDuration(v.ToUInt32()); }),
+            PropInteger(
+                "SampleRate", "Cardinal", 4, true,
+                [](TObject* o) { return Variant(T(o)->SampleRate()); },
+                [](TObject* o, const Variant& v) { T(o)->SetSampleRate(v.ToUInt32()); }),
+            PropInteger(
+                "Channels", "Cardinal", 4, true,
+                [](TObject* o) { return Variant(T(o)->Channels()); },
+                [](TObject* o, const Variant& v) { T(o)->SetChannels(v.ToUInt32()); }),
+            PropText(
+                "ChannelMode", [](TObject* o) { return Variant(T(o)->ChannelMode()); }, nullptr),
+            PropText(
+                "TagType", [](TObject* o) { return Variant(T(o)->TagType()); },
+                [](TObject* o, const Variant& v) { T(o)->SetTagType(v.ToString()); }),
+            PropDateTime(
+                "ModDate", [](TObject* o) { return Variant::FromDate(T(o)->ModDate()); },
+                [](TObject* o, const Variant& v) { T(o)->SetModDate(v.ToDateTime()); }),
+            PropDateTime(
+                "DiscoverDate", [](TObject* o) { return Variant::FromDate(T(o)->DiscoverDate()); },
+                [](TObject* o, const Variant& v) { T(o)->SetDiscoverDate(v.ToDateTime()); }),
+            PropInteger(
+                "MediaType", "Cardinal", 4, true,
+                [](TObject* o) { return Variant(T(o)->MediaType()); },
+                [](TObject* o, const Variant& v) { T(o)->SetMediaType(v.ToUInt32()); }),
+            PropInteger(
+                "Data", "Cardinal", 4, true, [](TObject* o) { return Variant(T(o)->Data()); },
+                [](TObject* o, const Variant& v) { T(o)->SetData(v.ToUInt32()); }),
+            PropStringList("ExtraFields",
+                           [](TObject* o) -> TStringList* { return &T(o)->ExtraFields(); }),
+            PropInteger(
+                "TrackIndex", "Integer", 4, false,
+                [](TObject* o) { return Variant(T(o)->TrackIndex()); },
+                [](TObject* o, const Variant& v) { T(o)->SetTrackIndex(v.ToInt32()); })
                 .WithDefault(0),
-            PropText("RealArtist", [](TObject* o) { return Variant(T(o)->RealArtist()); },
-                     [](TObject* o, const Variant& v) { T(o)->SetRealArtist(v.ToString()); }),
+            PropText(
+                "RealArtist", [](TObject* o) { return Variant(T(o)->RealArtist()); },
+                [](TObject* o, const Variant& v) { T(o)->SetRealArtist(v.ToString()); }),
         }};
     return table;
 }
@@ -331,7 +351,9 @@ void TaudioTag::SetTitleText(const QString& Value) {
     FUpperTitle = TagUpperCase(Value);
 }
 
-void TaudioTag::SetTitle(const QString& Value) { SetTitleText(Value); }
+void TaudioTag::SetTitle(const QString& Value) {
+    SetTitleText(Value);
+}
 
 void TaudioTag::SetTrackNo(uint32_t Value) {
     FTrackNo = Value;
@@ -340,10 +362,14 @@ void TaudioTag::SetTrackNo(uint32_t Value) {
 
 QString TaudioTag::ChannelMode() const {
     switch (FChannels) {
-        case 0: return "Unknown";
-        case 1: return "Mono";
-        case 2: return "Stereo";
-        default: return "Multi";
+        case 0:
+            return "Unknown";
+        case 1:
+            return "Mono";
+        case 2:
+            return "Stereo";
+        default:
+            return "Multi";
     }
 }
 
@@ -443,10 +469,13 @@ TaudioTagPtr TaudioTag::Clone() const {
 
 namespace {
 
-QString Track3(uint32_t n) { return QString::number(n).rightJustified(3, '0'); }
+QString Track3(uint32_t n) {
+    return QString::number(n).rightJustified(3, '0');
+}
 
 QString MinSec(uint32_t seconds) {
-    return QString::number(seconds / 60) + ':' + QString::number(seconds % 60).rightJustified(2, '0');
+    return QString::number(seconds / 60) + ':' +
+           QString::number(seconds % 60).rightJustified(2, '0');
 }
 
 }  // namespace
@@ -456,36 +485,56 @@ QString TaudioTag::GetDisplayString(TtagDisplayFormat Format) const {
     if (FMediaType == mtVideo && !FTitle.isEmpty() && FArtist.isEmpty()) format = tdfTitle;
     const QString dash = " - ";
     switch (format) {
-        case tdfArtistTitle: return FArtist + dash + FTitle;
-        case tdfTitleArtist: return FTitle + dash + FArtist;
-        case tdfArtistTitleDuration: return FArtist + dash + FTitle + " [" + MinSec(FDuration) + "]";
-        case tdfTitleArtistDuration: return FTitle + dash + FArtist + " [" + MinSec(FDuration) + "]";
-        case tdfTitleDuration: return FTitle + " [" + MinSec(FDuration) + "]";
-        case tdfTrackTitleDuration: return Track3(FTrackNo) + " : " + FTitle + " [" + MinSec(FDuration) + "]";
+        case tdfArtistTitle:
+            return FArtist + dash + FTitle;
+        case tdfTitleArtist:
+            return FTitle + dash + FArtist;
+        case tdfArtistTitleDuration:
+            return FArtist + dash + FTitle + " [" + MinSec(FDuration) + "]";
+        case tdfTitleArtistDuration:
+            return FTitle + dash + FArtist + " [" + MinSec(FDuration) + "]";
+        case tdfTitleDuration:
+            return FTitle + " [" + MinSec(FDuration) + "]";
+        case tdfTrackTitleDuration:
+            return Track3(FTrackNo) + " : " + FTitle + " [" + MinSec(FDuration) + "]";
         case tdfTrackArtistTitleDuration:
-            return Track3(FTrackNo) + " : " + FArtist + dash + FTitle + " [" + MinSec(FDuration) + "]";
-        case tdfTrackArtistTitle: return Track3(FTrackNo) + " : " + FArtist + dash + FTitle;
-        case tdfTracktitle: return Track3(FTrackNo) + " : " + FTitle;
+            return Track3(FTrackNo) + " : " + FArtist + dash + FTitle + " [" + MinSec(FDuration) +
+                   "]";
+        case tdfTrackArtistTitle:
+            return Track3(FTrackNo) + " : " + FArtist + dash + FTitle;
+        case tdfTracktitle:
+            return Track3(FTrackNo) + " : " + FTitle;
         case tdfArtistTitleAlbumTrack:
             if (FAlbum.isEmpty()) return FArtist + dash + FTitle;
             if (FTrackNo == 0) return FArtist + dash + FTitle + " [" + FAlbum + "]";
-            return FArtist + dash + FTitle + " [" + FAlbum + " - Track " + QString::number(FTrackNo) + "]";
+            return FArtist + dash + FTitle + " [" + FAlbum + " - Track " +
+                   QString::number(FTrackNo) + "]";
         case tdfTimeArtistTitleFilename:
-            return DateTimeToStr(FModDate) + " : " + FArtist + dash + FTitle + " (" + FFilename + ")";
-        case tdfTitle: return FTitle;
-        default: return FArtist + dash + FTitle;
+            return DateTimeToStr(FModDate) + " : " + FArtist + dash + FTitle + " (" + FFilename +
+                   ")";
+        case tdfTitle:
+            return FTitle;
+        default:
+            return FArtist + dash + FTitle;
     }
 }
 
-bool TaudioTag::HasDisplayName() const { return FMediaType == mtVideo ? !FTitle.isEmpty() : !FArtist.isEmpty(); }
-
-bool TaudioTag::IsVideo() const {
-    return (FMediaType == mtVideo && VideosAreVideos()) || (FMediaType == mtKaraokeVideo && KaraokeVideosAreVideos());
+bool TaudioTag::HasDisplayName() const {
+    return FMediaType == mtVideo ? !FTitle.isEmpty() : !FArtist.isEmpty();
 }
 
-bool TaudioTag::IsVideoOrKaraoke() const { return IsVideo() || FMediaType == mtKaraoke; }
+bool TaudioTag::IsVideo() const {
+    return (FMediaType == mtVideo && VideosAreVideos()) ||
+           (FMediaType == mtKaraokeVideo && KaraokeVideosAreVideos());
+}
 
-bool TaudioTag::HasLyrics() const { return FExtraFields->IndexOfName("USLT") >= 0; }
+bool TaudioTag::IsVideoOrKaraoke() const {
+    return IsVideo() || FMediaType == mtKaraoke;
+}
+
+bool TaudioTag::HasLyrics() const {
+    return FExtraFields->IndexOfName("USLT") >= 0;
+}
 
 void TaudioTag::GetLyrics(TStringList& Lines) const {
     QString text = FExtraFields->Values("USLT");
@@ -493,12 +542,95 @@ void TaudioTag::GetLyrics(TStringList& Lines) const {
     Lines.SetText(text);
 }
 
+namespace {
+
+// Most extra fields taken from one read.
+constexpr int32_t kMaxExtraFields = 65536;
+
+uint32_t Count(int32_t Value) {
+    return Value > 0 ? uint32_t(Value) : 0;
+}
+
+}  // namespace
+
+void TaudioTag::FillFromTaggerRecord(const TtaggerRecordRef& Ref) {
+    const TaggerRecord* record = Ref.Record();
+    if (!record) return;
+    auto text = [](TaggerTextProc get) { return get ? TaggerText(get(nullptr)) : QString(); };
+    SetArtist(text(record->GetArtist));
+    SetTitleText(text(record->GetTitle));
+    FAlbum = text(record->GetAlbum);
+    FComment = text(record->GetComment);
+    SetTrackNo(Count(record->TrackNo));
+    FDate = text(record->GetYear);
+    FGenreID = record->GenreIndex >= 0 && record->GenreIndex <= 255 ? uint32_t(record->GenreIndex)
+                                                                    : kNoGenreID;
+    FGenreString = text(record->GetGenre);
+    FBitRate = Count(record->BitRate);
+    FDuration = Count(record->Duration);
+    FSampleRate = Count(record->SampleRate);
+    FChannels = Count(record->Channels);
+    FMediaType = Count(record->MediaType);
+    const bool fileRead = !Ref.FileMissing();
+    FTagType = fileRead && record->GetTagType ? TaggerText(record->GetTagType()) : QString();
+
+    FExtraFields->BeginUpdate();
+    try {
+        FExtraFields->Clear();
+        if (fileRead && record->GetExtraFieldCount && record->GetExtraField) {
+            const int32_t count =
+                std::clamp(record->GetExtraFieldCount(), int32_t(0), kMaxExtraFields);
+            thread_local std::vector<char> name(TAGGER_EXTRA_FIELD_BUFFER_SIZE),
+                value(TAGGER_EXTRA_FIELD_BUFFER_SIZE);
+            for (int32_t i = 0; i < count; ++i) {
+                name[0] = 0;
+                value[0] = 0;
+                int32_t isText = 1;
+                record->GetExtraField(i, name.data(), name.size(), value.data(), value.size(),
+                                      &isText);
+                name.back() = 0;
+                value.back() = 0;
+                FExtraFields->Add(TaggerText(name.data()) + "=" + TaggerText(value.data()));
+            }
+        }
+    } catch (...) {
+        FExtraFields->EndUpdate();
+        throw;
+    }
+    FExtraFields->EndUpdate();
+}
+
+void TaudioTag::ReadTags(TtagReadReport Report) {
+    TtaggerRecordRef record = TaggerLoader().FindRecord(FFilename);
+    if (!record) return;
+    try {
+        // Nothing of the record is used when the plug-in could not read the
+        // file: it still holds the values of the file read before.
+        const QByteArray name8 = QFile::encodeName(FFilename);
+        if (record->Read && TaggerBoolValue(record->Read(name8.constData())))
+            FillFromTaggerRecord(record);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Reading the tags of %1: %2").arg(FFilename, ExceptionMessage(e)));
+    } catch (...) {
+        LogMessage(QString("Reading the tags of %1 failed").arg(FFilename));
+    }
+    record.Reset();
+    try {
+        FModDate = FileDateToDateTime(QFileInfo(FFilename));
+    } catch (const std::exception&) {
+        if (Report == TtagReadReport::Dialog)
+            ShowMessage(FFilename);
+        else
+            LogMessage("Cannot read the modification time of " + FFilename);
+    }
+}
+
 bool TaudioTag::ApplyCDTrack() {
     const QString name = FFilename.mid(FFilename.lastIndexOf('/') + 1);
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0 || !SameText(name.mid(dot), ".cda")) return false;
     SetArtist("CD");
-    SetTitleText(name.left(dot));
+    SetTitleText(ExtractFileNameWithoutExt(FFilename));
     return true;
 }
 
@@ -550,13 +682,14 @@ void TaudioTag::ApplyPathMask(const QString& Mask, bool FolderMode, uint32_t Med
     } else if (ArtistFromParentFolder) {
         SetArtist(ownFolder);
     }
-    FGenreID = GenreIndexOf(FGenreString);
+    FGenreID = Genres().GetGenreIndex(FGenreString);
 }
 
 void TaudioTag::GetCSVColumnNames(TStringList& List) {
     List.Clear();
-    for (const char* name : {"Filename", "Artist", "Title", "Album", "Comment", "TrackNo", "Date", "Genre", "BitRate",
-                             "Duration", "SampleRate", "Channels", "TagType", "MediaType", "RelativePath"})
+    for (const char* name :
+         {"Filename", "Artist", "Title", "Album", "Comment", "TrackNo", "Date", "Genre", "BitRate",
+          "Duration", "SampleRate", "Channels", "TagType", "MediaType", "RelativePath"})
         List.Add(QString::fromLatin1(name));
 }
 
@@ -618,10 +751,12 @@ struct TfieldDef {
     uint8_t Type;
 };
 constexpr TfieldDef kFields[16] = {
-    {"Filename", fldText},    {"Artist", fldText},     {"Title", fldText},       {"Album", fldText},
-    {"Comment", fldText},     {"TrackNo", fldInteger}, {"Date", fldDate},        {"GenreString", fldText},
-    {"BitRate", fldInteger},  {"Duration", fldInteger}, {"SampleRate", fldInteger}, {"Channels", fldInteger},
-    {"TagType", fldText},     {"MediaType", fldInteger}, {"RelativePath", fldText}, {"DiscoverDate", fldDate},
+    {"Filename", fldText},     {"Artist", fldText},        {"Title", fldText},
+    {"Album", fldText},        {"Comment", fldText},       {"TrackNo", fldInteger},
+    {"Date", fldDate},         {"GenreString", fldText},   {"BitRate", fldInteger},
+    {"Duration", fldInteger},  {"SampleRate", fldInteger}, {"Channels", fldInteger},
+    {"TagType", fldText},      {"MediaType", fldInteger},  {"RelativePath", fldText},
+    {"DiscoverDate", fldDate},
 };
 
 }  // namespace
@@ -636,49 +771,85 @@ int TaudioTag::FieldIndex(const QString& Name) {
     return -1;
 }
 
-uint8_t TaudioTag::FieldType(int Index) { return Index >= 0 && Index < 16 ? kFields[Index].Type : uint8_t(fldNoField); }
+uint8_t TaudioTag::FieldType(int Index) {
+    return Index >= 0 && Index < 16 ? kFields[Index].Type : uint8_t(fldNoField);
+}
 
 Variant TaudioTag::GetFieldValue(int Index) {
     switch (Index) {
-        case 0: return FFilename;
-        case 1: return FArtist;
-        case 2: return FTitle;
-        case 3: return FAlbum;
-        case 4: return FComment;
-        case 5: return int32_t(FTrackNo);
-        case 6: return FDate;
-        case 7: return FGenreString;
-        case 8: return int32_t(FBitRate);
-        case 9: return int32_t(FDuration);
-        case 10: return int32_t(FSampleRate);
-        case 11: return int32_t(FChannels);
-        case 12: return FTagType;
-        case 13: return int32_t(FMediaType);
-        case 14: return FRelativePath;
-        case 15: return Variant::FromDate(FDiscoverDate);
-        default: return QString();
+        case 0:
+            return FFilename;
+        case 1:
+            return FArtist;
+        case 2:
+            return FTitle;
+        case 3:
+            return FAlbum;
+        case 4:
+            return FComment;
+        case 5:
+            return int32_t(FTrackNo);
+        case 6:
+            return FDate;
+        case 7:
+            return FGenreString;
+        case 8:
+            return int32_t(FBitRate);
+        case 9:
+            return int32_t(FDuration);
+        case 10:
+            return int32_t(FSampleRate);
+        case 11:
+            return int32_t(FChannels);
+        case 12:
+            return FTagType;
+        case 13:
+            return int32_t(FMediaType);
+        case 14:
+            return FRelativePath;
+        case 15:
+            return Variant::FromDate(FDiscoverDate);
+        default:
+            return QString();
     }
 }
 
 const void* TaudioTag::FieldAddress(int Index) {
     switch (Index) {
-        case 0: return &FFilename;
-        case 1: return &FArtist;
-        case 2: return &FTitle;
-        case 3: return &FAlbum;
-        case 4: return &FComment;
-        case 5: return &FTrackNo;
-        case 6: return &FDate;
-        case 7: return &FGenreString;
-        case 8: return &FBitRate;
-        case 9: return &FDuration;
-        case 10: return &FSampleRate;
-        case 11: return &FChannels;
-        case 12: return &FTagType;
-        case 13: return &FMediaType;
-        case 14: return &FRelativePath;
-        case 15: return &FDiscoverDate;
-        default: return nullptr;
+        case 0:
+            return &FFilename;
+        case 1:
+            return &FArtist;
+        case 2:
+            return &FTitle;
+        case 3:
+            return &FAlbum;
+        case 4:
+            return &FComment;
+        case 5:
+            return &FTrackNo;
+        case 6:
+            return &FDate;
+        case 7:
+            return &FGenreString;
+        case 8:
+            return &FBitRate;
+        case 9:
+            return &FDuration;
+        case 10:
+            return &FSampleRate;
+        case 11:
+            return &FChannels;
+        case 12:
+            return &FTagType;
+        case 13:
+            return &FMediaType;
+        case 14:
+            return &FRelativePath;
+        case 15:
+            return &FDiscoverDate;
+        default:
+            return nullptr;
     }
 }
 
@@ -694,7 +865,9 @@ bool TaudioTag::GetValueByName(const QString& Name, Variant& Value) {
     return false;
 }
 
-int TaudioTag::PropertyCount() { return ExtraFieldProperties()->Count() + RunTimeValueProperties()->Count(); }
+int TaudioTag::PropertyCount() {
+    return ExtraFieldProperties()->Count() + RunTimeValueProperties()->Count();
+}
 
 bool TaudioTag::GetPropertyValue(int Index, Variant& Value) {
     Value = QString();

@@ -22,8 +22,7 @@
 #include "foundation/qz_table_interface.h"
 #include "foundation/sysutils.h"
 #include "foundation/xml_interfaces.h"
-
-class TtaggerRecordRef;
+#include "library/tagger_loader.h"
 
 // Media kinds (bit values; one per tag). 0 is unknown.
 enum : uint32_t {
@@ -69,7 +68,9 @@ extern const char* const kTagDisplayFormatNames[12];
 class TaudioTag;
 using TaudioTagPtr = std::shared_ptr<TaudioTag>;
 
-class TaudioTag : public TComponent, public std::enable_shared_from_this<TaudioTag>, public virtual IextendedTableRow {
+class TaudioTag : public TComponent,
+                  public std::enable_shared_from_this<TaudioTag>,
+                  public virtual IextendedTableRow {
 public:
     // DiscoverDate := the current local time (replaceable clock).
     explicit TaudioTag(TComponent* AOwner = nullptr);
@@ -177,11 +178,12 @@ public:
     // A record of a file that did not exist gives empty texts, zero numbers
     // and no extra fields.
     void FillFromTaggerRecord(const TtaggerRecordRef& Record);
-    // How ReadTags reports a file whose modification time cannot be read.
-    enum class TreadReport { Dialog, Log };
-    // Re-reads Filename through the enabled plug-in for its extension; does
-    // nothing without one. Plug-in errors are swallowed (and logged).
-    void ReadTags(TreadReport Report = TreadReport::Dialog);
+    // Re-reads Filename through the program's loader: the enabled plug-in
+    // for its extension reads it and, when it could, its values are copied;
+    // then ModDate := the file's time. Nothing without a plug-in. Plug-in
+    // errors are logged; a file whose time cannot be read (it is missing) is
+    // named through Report.
+    void ReadTags(TtagReadReport Report = TtagReadReport::Dialog);
 
     // For a ".cda" file (any case): Artist "CD", Title the file name without
     // folder and extension; returns whether it applied.
@@ -191,7 +193,8 @@ public:
     // the own folder gives the album (the genre in a video-only list, level
     // 2) and the folder above the artist; without it, ArtistFromParentFolder
     // takes the artist from the own folder. GenreID follows GenreString.
-    void ApplyPathMask(const QString& Mask, bool FolderMode, uint32_t MediaSupportLevel, bool ArtistFromParentFolder);
+    void ApplyPathMask(const QString& Mask, bool FolderMode, uint32_t MediaSupportLevel,
+                       bool ArtistFromParentFolder);
     // Sets the 15 values of GetCSVColumnNames from Columns, Indexes giving the
     // column of each; nothing unless exactly 15 indexes are given.
     void AssignFromColumns(const QStringList& Columns, const std::vector<int>& Indexes);

@@ -11,39 +11,57 @@
 // ---- Comparing tags --------------------------------------------------------
 namespace {
 
-int CompareNumbers(uint32_t A, uint32_t B) { return A < B ? -1 : A > B ? 1 : 0; }
+int CompareNumbers(uint32_t A, uint32_t B) {
+    return A < B ? -1 : A > B ? 1 : 0;
+}
 
-QString ITunesID(const TaudioTag& Tag) { return Tag.ExtraFields().Values("iTunesID"); }
+QString ITunesID(const TaudioTag& Tag) {
+    return Tag.ExtraFields().Values("iTunesID");
+}
 
 }  // namespace
 
-int CompareAudioTags(const TaudioTag& A, const TaudioTag& B, TaudioTagSortType SortType, int Direction) {
+int CompareAudioTags(const TaudioTag& A, const TaudioTag& B, TaudioTagSortType SortType,
+                     int Direction) {
     const int d = Direction < 0 ? -1 : 1;
     auto byTitle = [&] { return CompareText(A.Title(), B.Title()) * d; };
     auto thenTitle = [&](int primary) { return primary != 0 ? primary * d : byTitle(); };
     switch (SortType) {
-        case tstTitle: return byTitle();
-        case tstArtist: return thenTitle(CompareText(A.Artist(), B.Artist()));
+        case tstTitle:
+            return byTitle();
+        case tstArtist:
+            return thenTitle(CompareText(A.Artist(), B.Artist()));
         case tstAlbum: {
             int r = CompareText(A.Album(), B.Album());
             if (r == 0) r = CompareNumbers(A.TrackNo(), B.TrackNo());
             return thenTitle(r);
         }
-        case tstTrackTitle: return thenTitle(CompareNumbers(A.TrackNo(), B.TrackNo()));
-        case tstComment: return thenTitle(CompareText(A.Comment(), B.Comment()));
-        case tstGenre: return thenTitle(CompareText(A.GenreString(), B.GenreString()));
-        case tstYear: return thenTitle(CompareText(A.Date(), B.Date()));
-        case tstDuration: return thenTitle(CompareNumbers(A.Duration(), B.Duration()));
-        case tstSampleRate: return thenTitle(CompareNumbers(A.SampleRate(), B.SampleRate()));
-        case tstBitrate: return thenTitle(CompareNumbers(A.BitRate(), B.BitRate()));
-        case tstChannels: return thenTitle(CompareNumbers(A.Channels(), B.Channels()));
-        case tstTagType: return thenTitle(CompareText(A.TagType(), B.TagType()));
+        case tstTrackTitle:
+            return thenTitle(CompareNumbers(A.TrackNo(), B.TrackNo()));
+        case tstComment:
+            return thenTitle(CompareText(A.Comment(), B.Comment()));
+        case tstGenre:
+            return thenTitle(CompareText(A.GenreString(), B.GenreString()));
+        case tstYear:
+            return thenTitle(CompareText(A.Date(), B.Date()));
+        case tstDuration:
+            return thenTitle(CompareNumbers(A.Duration(), B.Duration()));
+        case tstSampleRate:
+            return thenTitle(CompareNumbers(A.SampleRate(), B.SampleRate()));
+        case tstBitrate:
+            return thenTitle(CompareNumbers(A.BitRate(), B.BitRate()));
+        case tstChannels:
+            return thenTitle(CompareNumbers(A.Channels(), B.Channels()));
+        case tstTagType:
+            return thenTitle(CompareText(A.TagType(), B.TagType()));
         case tstTrackFilename: {
             const int r = CompareNumbers(A.TrackNo(), B.TrackNo());
             return (r != 0 ? r : CompareText(A.Filename(), B.Filename())) * d;
         }
-        case tstCaption: return CompareText(A.DisplayText(), B.DisplayText()) * d;
-        case tstiTunesID: return CompareText(ITunesID(A), ITunesID(B));
+        case tstCaption:
+            return CompareText(A.DisplayText(), B.DisplayText()) * d;
+        case tstiTunesID:
+            return CompareText(ITunesID(A), ITunesID(B));
     }
     return 0;
 }
@@ -85,13 +103,15 @@ namespace {
 
 const char* const kSortOrderNames[] = {"tsoDescending", "tsoAscending"};
 const char* const kSortTypeNames[] = {
-    "tstTitle",   "tstArtist",     "tstAlbum",   "tstTrackTitle",    "tstComment",
-    "tstGenre",   "tstYear",       "tstDuration", "tstSampleRate",   "tstBitrate",
-    "tstChannels", "tstTagType",   "tstTrackFilename", "tstCaption", "tstiTunesID",
+    "tstTitle",    "tstArtist",  "tstAlbum",         "tstTrackTitle", "tstComment",
+    "tstGenre",    "tstYear",    "tstDuration",      "tstSampleRate", "tstBitrate",
+    "tstChannels", "tstTagType", "tstTrackFilename", "tstCaption",    "tstiTunesID",
 };
 const char* const kModeNames[] = {"lmRandom", "lmLoop", "lmResetOnActivate"};
 
-TaudioTagList* L(TObject* o) { return static_cast<TaudioTagList*>(o); }
+TaudioTagList* L(TObject* o) {
+    return static_cast<TaudioTagList*>(o);
+}
 
 }  // namespace
 
@@ -104,74 +124,107 @@ const TpropTable& TaudioTagList::Table() {
         "TaudioTagList",
         nullptr,
         {
-            PropBoolean("Active", [](TObject* o) { return Variant(L(o)->Active()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetActive(v.ToBool()); })
+            PropBoolean(
+                "Active", [](TObject* o) { return Variant(L(o)->Active()); },
+                [](TObject* o, const Variant& v) { L(o)->SetActive(v.ToBool()); })
                 .WithDefault(0),
-            PropText("DataFileName", [](TObject* o) { return Variant(L(o)->DataFileName()); },
-                     [](TObject* o, const Variant& v) { L(o)->SetDataFileName(v.ToString()); }),
-            PropEnum("DisplayFormat", "TtagDisplayFormat", kTagDisplayFormatNames, 12,
-                     [](TObject* o) { return Variant(int(L(o)->DisplayFormat())); },
-                     [](TObject* o, const Variant& v) { L(o)->SetDisplayFormat(TtagDisplayFormat(v.ToInt32())); })
+            PropText(
+                "DataFileName", [](TObject* o) { return Variant(L(o)->DataFileName()); },
+                [](TObject* o, const Variant& v) { L(o)->SetDataFileName(v.ToString()); }),
+            PropEnum(
+                "DisplayFormat", "TtagDisplayFormat", kTagDisplayFormatNames, 12,
+                [](TObject* o) { return Variant(int(L(o)->DisplayFormat())); },
+                [](TObject* o, const Variant& v) {
+                    L(o)->SetDisplayFormat(TtagDisplayFormat(v.ToInt32()));
+                })
                 .WithDefault(tdfArtistTitle),
-            PropSet("PlayMode", "TaudioTagListModes", kModeNames, 3,
-                    [](TObject* o) { return Variant(int(L(o)->PlayMode())); },
-                    [](TObject* o, const Variant& v) { L(o)->SetPlayMode(TaudioTagListModes(v.ToInt64() & 7)); })
+            PropSet(
+                "PlayMode", "TaudioTagListModes", kModeNames, 3,
+                [](TObject* o) { return Variant(int(L(o)->PlayMode())); },
+                [](TObject* o, const Variant& v) {
+                    L(o)->SetPlayMode(TaudioTagListModes(v.ToInt64() & 7));
+                })
                 .WithDefault(ModeBit(lmLoop)),
-            PropText("Filename", [](TObject* o) { return Variant(L(o)->Filename()); },
-                     [](TObject* o, const Variant& v) { L(o)->SetFilename(v.ToString()); }),
-            PropInteger("Max", "Integer", 4, false, [](TObject* o) { return Variant(L(o)->Max()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetMax(v.ToInt32()); })
+            PropText(
+                "Filename", [](TObject* o) { return Variant(L(o)->Filename()); },
+                [](TObject* o, const Variant& v) { L(o)->SetFilename(v.ToString()); }),
+            PropInteger(
+                "Max", "Integer", 4, false, [](TObject* o) { return Variant(L(o)->Max()); },
+                [](TObject* o, const Variant& v) { L(o)->SetMax(v.ToInt32()); })
                 .WithDefault(0),
-            PropBoolean("OwnsObjects", [](TObject* o) { return Variant(L(o)->OwnsObjects()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetOwnsObjects(v.ToBool()); })
+            PropBoolean(
+                "OwnsObjects", [](TObject* o) { return Variant(L(o)->OwnsObjects()); },
+                [](TObject* o, const Variant& v) { L(o)->SetOwnsObjects(v.ToBool()); })
                 .WithDefault(0),
-            PropBoolean("SaveDataFiles", [](TObject* o) { return Variant(L(o)->SaveDataFiles()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetSaveDataFiles(v.ToBool()); })
+            PropBoolean(
+                "SaveDataFiles", [](TObject* o) { return Variant(L(o)->SaveDataFiles()); },
+                [](TObject* o, const Variant& v) { L(o)->SetSaveDataFiles(v.ToBool()); })
                 .WithDefault(0),
-            PropBoolean("Sorted", [](TObject* o) { return Variant(L(o)->Sorted()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetSorted(v.ToBool()); })
+            PropBoolean(
+                "Sorted", [](TObject* o) { return Variant(L(o)->Sorted()); },
+                [](TObject* o, const Variant& v) { L(o)->SetSorted(v.ToBool()); })
                 .WithDefault(0),
-            PropEnum("SortOrder", "TaudioTagSortOrder", kSortOrderNames, 2,
-                     [](TObject* o) { return Variant(int(L(o)->SortOrder())); },
-                     [](TObject* o, const Variant& v) { L(o)->SetSortOrder(TaudioTagSortOrder(v.ToInt32())); })
+            PropEnum(
+                "SortOrder", "TaudioTagSortOrder", kSortOrderNames, 2,
+                [](TObject* o) { return Variant(int(L(o)->SortOrder())); },
+                [](TObject* o, const Variant& v) {
+                    L(o)->SetSortOrder(TaudioTagSortOrder(v.ToInt32()));
+                })
                 .WithDefault(tsoAscending),
-            PropEnum("SortType", "TaudioTagSortType", kSortTypeNames, 15,
-                     [](TObject* o) { return Variant(int(L(o)->SortType())); },
-                     [](TObject* o, const Variant& v) { L(o)->SetSortType(TaudioTagSortType(v.ToInt32())); })
+            PropEnum(
+                "SortType", "TaudioTagSortType", kSortTypeNames, 15,
+                [](TObject* o) { return Variant(int(L(o)->SortType())); },
+                [](TObject* o, const Variant& v) {
+                    L(o)->SetSortType(TaudioTagSortType(v.ToInt32()));
+                })
                 .WithDefault(tstTitle),
-            PropText("Title", [](TObject* o) { return Variant(L(o)->Title()); },
-                     [](TObject* o, const Variant& v) { L(o)->SetTitle(v.ToString()); }),
-            PropText("InternalTitle", [](TObject* o) { return Variant(L(o)->InternalTitle()); },
-                     [](TObject* o, const Variant& v) { L(o)->SetInternalTitle(v.ToString()); }),
-            PropInteger("ListProcessFactor", "Integer", 4, false,
-                        [](TObject* o) { return Variant(L(o)->ListProcessFactor()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetListProcessFactor(v.ToInt32()); })
+            PropText(
+                "Title", [](TObject* o) { return Variant(L(o)->Title()); },
+                [](TObject* o, const Variant& v) { L(o)->SetTitle(v.ToString()); }),
+            PropText(
+                "InternalTitle", [](TObject* o) { return Variant(L(o)->InternalTitle()); },
+                [](TObject* o, const Variant& v) { L(o)->SetInternalTitle(v.ToString()); }),
+            PropInteger(
+                "ListProcessFactor", "Integer", 4, false,
+                [](TObject* o) { return Variant(L(o)->ListProcessFactor()); },
+                [](TObject* o, const Variant& v) { L(o)->SetListProcessFactor(v.ToInt32()); })
                 .WithDefault(1),
-            PropBoolean("UseAudioFileMask", [](TObject* o) { return Variant(L(o)->UseAudioFileMask()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetUseAudioFileMask(v.ToBool()); })
+            PropBoolean(
+                "UseAudioFileMask", [](TObject* o) { return Variant(L(o)->UseAudioFileMask()); },
+                [](TObject* o, const Variant& v) { L(o)->SetUseAudioFileMask(v.ToBool()); })
                 .WithDefault(0),
-            PropText("AudioFileMask", [](TObject* o) { return Variant(L(o)->AudioFileMask()); },
-                     [](TObject* o, const Variant& v) { L(o)->SetAudioFileMask(v.ToString()); }),
-            PropBoolean("UseVideoFileMask", [](TObject* o) { return Variant(L(o)->UseVideoFileMask()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetUseVideoFileMask(v.ToBool()); })
+            PropText(
+                "AudioFileMask", [](TObject* o) { return Variant(L(o)->AudioFileMask()); },
+                [](TObject* o, const Variant& v) { L(o)->SetAudioFileMask(v.ToString()); }),
+            PropBoolean(
+                "UseVideoFileMask", [](TObject* o) { return Variant(L(o)->UseVideoFileMask()); },
+                [](TObject* o, const Variant& v) { L(o)->SetUseVideoFileMask(v.ToBool()); })
                 .WithDefault(1),
-            PropText("VideoFileMask", [](TObject* o) { return Variant(L(o)->VideoFileMask()); },
-                     [](TObject* o, const Variant& v) { L(o)->SetVideoFileMask(v.ToString()); }),
-            PropBoolean("AlbumFromParentFolder", [](TObject* o) { return Variant(L(o)->AlbumFromParentFolder()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetAlbumFromParentFolder(v.ToBool()); })
+            PropText(
+                "VideoFileMask", [](TObject* o) { return Variant(L(o)->VideoFileMask()); },
+                [](TObject* o, const Variant& v) { L(o)->SetVideoFileMask(v.ToString()); }),
+            PropBoolean(
+                "AlbumFromParentFolder",
+                [](TObject* o) { return Variant(L(o)->AlbumFromParentFolder()); },
+                [](TObject* o, const Variant& v) { L(o)->SetAlbumFromParentFolder(v.ToBool()); })
                 .WithDefault(1),
-            PropBoolean("ArtistFromParentFolder", [](TObject* o) { return Variant(L(o)->ArtistFromParentFolder()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetArtistFromParentFolder(v.ToBool()); })
+            PropBoolean(
+                "ArtistFromParentFolder",
+                [](TObject* o) { return Variant(L(o)->ArtistFromParentFolder()); },
+                [](TObject* o, const Variant& v) { L(o)->SetArtistFromParentFolder(v.ToBool()); })
                 .WithDefault(1),
-            PropInteger("MediaSupportLevel", "Cardinal", 4, true,
-                        [](TObject* o) { return Variant(L(o)->MediaSupportLevel()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetMediaSupportLevel(v.ToUInt32()); })
+            PropInteger(
+                "MediaSupportLevel", "Cardinal", 4, true,
+                [](TObject* o) { return Variant(L(o)->MediaSupportLevel()); },
+                [](TObject* o, const Variant& v) { L(o)->SetMediaSupportLevel(v.ToUInt32()); })
                 .WithDefault(0xFFFFFFFFll),
-            PropBoolean("NoChangeOnSort", [](TObject* o) { return Variant(L(o)->NoChangeOnSort()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetNoChangeOnSort(v.ToBool()); })
+            PropBoolean(
+                "NoChangeOnSort", [](TObject* o) { return Variant(L(o)->NoChangeOnSort()); },
+                [](TObject* o, const Variant& v) { L(o)->SetNoChangeOnSort(v.ToBool()); })
                 .WithDefault(0),
-            PropBoolean("OverrideTagInfo", [](TObject* o) { return Variant(L(o)->OverrideTagInfo()); },
-                        [](TObject* o, const Variant& v) { L(o)->SetOverrideTagInfo(v.ToBool()); })
+            PropBoolean(
+                "OverrideTagInfo", [](TObject* o) { return Variant(L(o)->OverrideTagInfo()); },
+                [](TObject* o, const Variant& v) { L(o)->SetOverrideTagInfo(v.ToBool()); })
                 .WithDefault(0),
         }};
     return table;
@@ -261,9 +314,10 @@ void TaudioTagList::Forget(const TaudioTag* Tag) {
 
 int TaudioTagList::SortedInsertPosition(const TaudioTag& Tag) const {
     const int direction = FSortOrder == tsoAscending ? 1 : -1;
-    const auto at = std::upper_bound(FItems.begin(), FItems.end(), &Tag, [&](const TaudioTag* key, const TaudioTagPtr& item) {
-        return CompareAudioTags(*key, *item, FSortType, direction) < 0;
-    });
+    const auto at = std::upper_bound(
+        FItems.begin(), FItems.end(), &Tag, [&](const TaudioTag* key, const TaudioTagPtr& item) {
+            return CompareAudioTags(*key, *item, FSortType, direction) < 0;
+        });
     return int(at - FItems.begin());
 }
 
@@ -271,7 +325,8 @@ bool TaudioTagList::AddTag(const TaudioTagPtr& Tag) {
     if (!Tag) return false;
     if (FNoDuplicates) {
         for (const TaudioTagPtr& t : FItems)
-            if (SameText(t->Title(), Tag->Title()) && SameText(t->Artist(), Tag->Artist())) return false;
+            if (SameText(t->Title(), Tag->Title()) && SameText(t->Artist(), Tag->Artist()))
+                return false;
     }
     if (FMax > 0 && GetCount() >= FMax) {
         FMaxExceeded = true;
@@ -279,7 +334,8 @@ bool TaudioTagList::AddTag(const TaudioTagPtr& Tag) {
         return false;
     }
     if (Tag->TrackIndex() == 0)
-        Tag->SetTrackIndex(FItems.empty() ? 1 : int32_t(uint32_t(FItems.back()->TrackIndex()) + 1u));
+        Tag->SetTrackIndex(FItems.empty() ? 1
+                                          : int32_t(uint32_t(FItems.back()->TrackIndex()) + 1u));
     if (FSorted && FInOrder && FUpdateCount == 0) {
         FItems.insert(FItems.begin() + SortedInsertPosition(*Tag), Tag);
         FPlacedInOrder = true;
@@ -321,7 +377,8 @@ void TaudioTagList::AddList(const TaudioTagList& Source, bool AsCopies, bool Kee
     EndUpdate();
 }
 
-void TaudioTagList::AddTagsFromStrings(const TStringList& Strings, bool KeepExisting, bool AsCopies) {
+void TaudioTagList::AddTagsFromStrings(const TStringList& Strings, bool KeepExisting,
+                                       bool AsCopies) {
     DoListProcessStart("Adding Files...");
     BeginUpdate();
     try {
@@ -354,7 +411,9 @@ void TaudioTagList::Delete(int Index) {
     ProcessChange();
 }
 
-void TaudioTagList::Remove(const TaudioTag* Tag) { Delete(IndexOfTag(Tag)); }
+void TaudioTagList::Remove(const TaudioTag* Tag) {
+    Delete(IndexOfTag(Tag));
+}
 
 void TaudioTagList::Clear() {
     DoBeforeChange();
@@ -422,7 +481,8 @@ void TaudioTagList::SetRandom(bool Flag) {
 }
 
 void TaudioTagList::SetResetOnActivate(bool Flag) {
-    SetPlayMode(Flag ? FPlayMode | ModeBit(lmResetOnActivate) : FPlayMode & ~ModeBit(lmResetOnActivate));
+    SetPlayMode(Flag ? FPlayMode | ModeBit(lmResetOnActivate)
+                     : FPlayMode & ~ModeBit(lmResetOnActivate));
 }
 
 TaudioTagPtr TaudioTagList::PeekNextTag() {
@@ -466,7 +526,9 @@ void TaudioTagList::DoSort(bool Reorder) {
     if (!FNoChangeOnSort) ProcessChange();
 }
 
-void TaudioTagList::Sort() { DoSort(true); }
+void TaudioTagList::Sort() {
+    DoSort(true);
+}
 
 void TaudioTagList::SortBy(TaudioTagSortType SortType) {
     const TaudioTagSortType own = FSortType;
@@ -507,7 +569,8 @@ void TaudioTagList::DoListProcessStart(const QString& Text) {
 }
 
 void TaudioTagList::DoListProcess(int Position, int Count, const TaudioTagPtr& Tag) {
-    if (FOnListProcess && Position % FListProcessFactor == 0) FOnListProcess(this, Position, Count, Tag);
+    if (FOnListProcess && Position % FListProcessFactor == 0)
+        FOnListProcess(this, Position, Count, Tag);
 }
 
 void TaudioTagList::DoListProcessFinished() {

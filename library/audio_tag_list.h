@@ -45,10 +45,13 @@ enum TaudioTagSortType : int {
 // Play-order options (bits of a set).
 enum TaudioTagListMode : int { lmRandom = 0, lmLoop = 1, lmResetOnActivate = 2 };
 using TaudioTagListModes = uint8_t;
-constexpr TaudioTagListModes ModeBit(TaudioTagListMode Mode) { return TaudioTagListModes(1u << Mode); }
+constexpr TaudioTagListModes ModeBit(TaudioTagListMode Mode) {
+    return TaudioTagListModes(1u << Mode);
+}
 
 // (Sender, position, count, tag): progress of a long operation.
-using TaudioTagListProcessEvent = std::function<void(TObject* Sender, int Index, int Count, const TaudioTagPtr& Tag)>;
+using TaudioTagListProcessEvent =
+    std::function<void(TObject* Sender, int Index, int Count, const TaudioTagPtr& Tag)>;
 // (Sender, text): start of a long operation.
 using TaudioTagListProcessStartEvent = std::function<void(TObject* Sender, const QString& Text)>;
 // (Sender, folder): a folder scan enters a folder.
@@ -59,7 +62,8 @@ using TtagFoundEvent = std::function<void(TObject* Sender, bool Modified, const 
 // Orders two tags by a sort key: text keys ignoring ASCII case, number keys
 // by their difference, the key's result (and the tie-break's) times
 // Direction (+1 ascending, -1 descending; tstiTunesID is always ascending).
-int CompareAudioTags(const TaudioTag& A, const TaudioTag& B, TaudioTagSortType SortType, int Direction);
+int CompareAudioTags(const TaudioTag& A, const TaudioTag& B, TaudioTagSortType SortType,
+                     int Direction);
 
 // The tags not yet played in random mode, in shuffled order.
 class TrandomPointerList : public TObject {
@@ -151,11 +155,17 @@ public:
     const TNotifyEvent& OnChange() const { return FOnChange; }
     void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
     const TaudioTagListProcessEvent& OnListProcess() const { return FOnListProcess; }
-    void SetOnListProcess(TaudioTagListProcessEvent Handler) { FOnListProcess = std::move(Handler); }
+    void SetOnListProcess(TaudioTagListProcessEvent Handler) {
+        FOnListProcess = std::move(Handler);
+    }
     const TNotifyEvent& OnListProcessFinished() const { return FOnListProcessFinished; }
-    void SetOnListProcessFinished(TNotifyEvent Handler) { FOnListProcessFinished = std::move(Handler); }
+    void SetOnListProcessFinished(TNotifyEvent Handler) {
+        FOnListProcessFinished = std::move(Handler);
+    }
     const TaudioTagListProcessStartEvent& OnListProcessStart() const { return FOnListProcessStart; }
-    void SetOnListProcessStart(TaudioTagListProcessStartEvent Handler) { FOnListProcessStart = std::move(Handler); }
+    void SetOnListProcessStart(TaudioTagListProcessStartEvent Handler) {
+        FOnListProcessStart = std::move(Handler);
+    }
     const TdirProcessEvent& OnDirProcess() const { return FOnDirProcess; }
     void SetOnDirProcess(TdirProcessEvent Handler) { FOnDirProcess = std::move(Handler); }
     const TNotifyEvent& OnMaxExceeded() const { return FOnMaxExceeded; }
@@ -229,7 +239,8 @@ public:
     // Distinct artist texts, ignoring case.
     int GetArtistCount() const;
 
-    // Appends a tag (a sorted list puts it at its place). Returns false when
+    // Appends a tag; a sorted list puts it at its place (so a tag whose sort
+    // key changed while in a sorted list calls for Sort). Returns false when
     // the tag was not added: nullptr, a duplicate with NoDuplicates, or a
     // full list (MaxExceeded; OnMaxExceeded follows).
     virtual bool AddTag(const TaudioTagPtr& Tag);
@@ -325,7 +336,7 @@ private:
     int FPlayPosition = 0;
     int FUpdateCount = 0;
     bool FSortJustDone = false;
-    bool FInOrder = false;       // items are in (SortType, SortOrder) order
+    bool FInOrder = false;        // items are in (SortType, SortOrder) order
     bool FPlacedInOrder = false;  // the last add put its tag at its sorted place
     bool FShowTrackIndex = false;
     bool FNoShuffle = false;

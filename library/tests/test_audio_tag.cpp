@@ -19,7 +19,7 @@ TEST(AudioTagTest, RealArtistEndsAtTheFirstSeparatorInListOrder) {
         {"Alpha FEAT. Beta", "Alpha"},
         {"AlphaBeta", "AlphaBeta"},
         {"A VS B FEAT C", "A"},
-        {"Alpha feat Beta", "Alpha"},          // compared upper-cased
+        {"Alpha feat Beta", "Alpha"},  // compared upper-cased
         {"Alpha featuring Beta", "Alpha"},
         {"Alpha ft. Beta", "Alpha"},
         {"Alpha Beta", "Alpha Beta"},
@@ -69,7 +69,8 @@ TEST(AudioTagTest, DisplayFormats) {
         "2026-12-10 09:05:00 : A - T (/m/a.mp3)",
         "T",
     };
-    for (int f = 0; f < 12; ++f) EXPECT_EQ(tag.GetDisplayString(TtagDisplayFormat(f)), expected[f]) << f;
+    for (int f = 0; f < 12; ++f)
+        EXPECT_EQ(tag.GetDisplayString(TtagDisplayFormat(f)), expected[f]) << f;
     EXPECT_EQ(tag.GetDisplayString(TtagDisplayFormat(99)), "A - T");
     tag.SetTrackNo(1234);
     EXPECT_EQ(tag.GetDisplayString(tdfTracktitle), "1234 : T");
@@ -80,7 +81,8 @@ TEST(AudioTagTest, DisplayEdgeCases) {
     video.SetMediaType(mtVideo);
     video.SetTitle("Clip");
     video.SetDuration(30);
-    for (int f = 0; f < 12; ++f) EXPECT_EQ(video.GetDisplayString(TtagDisplayFormat(f)), "Clip") << f;
+    for (int f = 0; f < 12; ++f)
+        EXPECT_EQ(video.GetDisplayString(TtagDisplayFormat(f)), "Clip") << f;
 
     TaudioTag audio;
     audio.SetMediaType(mtAudio);
@@ -97,7 +99,8 @@ TEST(AudioTagTest, DisplayEdgeCases) {
     album.SetAlbum("");
     EXPECT_EQ(album.GetDisplayString(tdfArtistTitleAlbumTrack), "A - T");
 
-    for (auto [seconds, text] : {std::pair{3600u, "60:00"}, {59u, "0:59"}, {0u, "0:00"}, {61u, "1:01"}}) {
+    for (auto [seconds, text] :
+         {std::pair{3600u, "60:00"}, {59u, "0:59"}, {0u, "0:00"}, {61u, "1:01"}}) {
         album.SetDuration(seconds);
         EXPECT_EQ(album.GetDisplayString(tdfTitleDuration), QString("T [%1]").arg(text));
     }
@@ -115,9 +118,9 @@ TEST(AudioTagTest, ChannelModeAndMediaKinds) {
         uint32_t type;
         bool videos, karaokeVideos, isVideo, videoOrKaraoke;
     } cases[] = {
-        {mtVideo, true, true, true, true},       {mtVideo, false, true, false, false},
+        {mtVideo, true, true, true, true},        {mtVideo, false, true, false, false},
         {mtKaraokeVideo, true, true, true, true}, {mtKaraokeVideo, true, false, false, false},
-        {mtKaraoke, false, false, false, true},  {mtAudio, true, true, false, false},
+        {mtKaraoke, false, false, false, true},   {mtAudio, true, true, false, false},
     };
     for (const Case& c : cases) {
         SetVideosAreVideos(c.videos);
@@ -198,10 +201,12 @@ TEST(AudioTagTest, PublishedPropertiesInStreamOrder) {
     TaudioTag tag;
     QStringList names;
     for (const TpropInfo* p : GetPropList(tag.PublishedProperties())) names << p->Name;
-    EXPECT_EQ(names, QStringList({"RelativePath", "Filename", "Artist", "Title", "Album", "Comment", "TrackNo", "Date",
-                                  "GenreID", "GenreString", "BitRate", "Duration", "SampleRate", "Channels",
-                                  "ChannelMode", "TagType", "ModDate", "DiscoverDate", "MediaType", "Data",
-                                  "ExtraFields", "TrackIndex", "RealArtist"}));
+    EXPECT_EQ(names,
+              QStringList({"RelativePath", "Filename",   "Artist",       "Title",     "Album",
+                           "Comment",      "TrackNo",    "Date",         "GenreID",   "GenreString",
+                           "BitRate",      "Duration",   "SampleRate",   "Channels",  "ChannelMode",
+                           "TagType",      "ModDate",    "DiscoverDate", "MediaType", "Data",
+                           "ExtraFields",  "TrackIndex", "RealArtist"}));
     const TpropTable* t = &TaudioTag::Table();
     EXPECT_TRUE(FindPropInfo(t, "ChannelMode")->ReadOnly());
     EXPECT_EQ(FindPropInfo(t, "ExtraFields")->Kind, TpropKind::StringList);
@@ -316,11 +321,13 @@ TEST(AudioTagTest, AssignFromColumns) {
     TStringList names;
     TaudioTag::GetCSVColumnNames(names);
     EXPECT_EQ(names.ToStringList(),
-              QStringList({"Filename", "Artist", "Title", "Album", "Comment", "TrackNo", "Date", "Genre", "BitRate",
-                           "Duration", "SampleRate", "Channels", "TagType", "MediaType", "RelativePath"}));
+              QStringList({"Filename", "Artist", "Title", "Album", "Comment", "TrackNo", "Date",
+                           "Genre", "BitRate", "Duration", "SampleRate", "Channels", "TagType",
+                           "MediaType", "RelativePath"}));
 
-    const QStringList row = {"/m/a.mp3", "A feat B", "T", "X", "C", "3", "1999", "Rock", "128",
-                             "215", "44100", "2", "id3V1", "karaoke", "a.mp3", "-4"};
+    const QStringList row = {"/m/a.mp3", "A feat B", "T",     "X",   "C",     "3",
+                             "1999",     "Rock",     "128",   "215", "44100", "2",
+                             "id3V1",    "karaoke",  "a.mp3", "-4"};
     TaudioTag tag;
     tag.AssignFromColumns(row, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     EXPECT_EQ(tag.Filename(), "");
@@ -358,13 +365,14 @@ TEST(AudioTagTest, MatchesAllWords) {
         {"", "ANYTHING", false, true},
         {"  ", "", true, true},
         {"a", "", true, false},
-        {"storyteller", "THE STORY", true, false},   // never reads past the end
+        {"storyteller", "THE STORY", true, false},  // never reads past the end
         {"dc", "AC/DC", true, false},
         {"a.c", "A.C", false, true},
         {"love you", "YOU LOVE ME", false, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TaudioTag::MatchesAllWords(c.query, c.text, c.skip), c.match) << c.query << " / " << c.text;
+        EXPECT_EQ(TaudioTag::MatchesAllWords(c.query, c.text, c.skip), c.match)
+            << c.query << " / " << c.text;
 }
 
 TEST(AudioTagTest, CDTrack) {
@@ -392,13 +400,17 @@ TEST(AudioTagTest, PathMasks) {
         const char* genre;
         uint32_t trackNo;
     } cases[] = {
-        {"/music/Pop/Abba/Gold/Waterloo - Abba - 03.mp3", "%t - %a - %n", false, 1, false, "Abba", "Waterloo", "", "", 3},
-        {"/music/Pop/Abba/Gold/Waterloo - Abba - 03.mp3", "%t - %a - %n", true, 1, true, "Abba", "Waterloo", "Gold", "", 3},
+        {"/music/Pop/Abba/Gold/Waterloo - Abba - 03.mp3", "%t - %a - %n", false, 1, false, "Abba",
+         "Waterloo", "", "", 3},
+        {"/music/Pop/Abba/Gold/Waterloo - Abba - 03.mp3", "%t - %a - %n", true, 1, true, "Abba",
+         "Waterloo", "Gold", "", 3},
         {"/music/Pop/Abba/Gold/Waterloo.mp3", "%t", true, 1, false, "", "Waterloo", "Gold", "", 0},
         {"/music/Pop/Abba/Gold/Waterloo.mp3", "%t", false, 1, true, "Gold", "Waterloo", "", "", 0},
         {"/videos/Rock/Clip.mkv", "%t", true, 2, true, "", "Clip", "", "Rock", 0},
-        {"/music/Rock/Abba/Waterloo.mp3", "%g\\%a\\%t", false, 1, false, "Abba", "Waterloo", "", "Rock", 0},
-        {"/music/Rock/Abba/Waterloo.mp3", "%g/%a/%t", false, 1, false, "Abba", "Waterloo", "", "Rock", 0},
+        {"/music/Rock/Abba/Waterloo.mp3", "%g\\%a\\%t", false, 1, false, "Abba", "Waterloo", "",
+         "Rock", 0},
+        {"/music/Rock/Abba/Waterloo.mp3", "%g/%a/%t", false, 1, false, "Abba", "Waterloo", "",
+         "Rock", 0},
         {"/music/x - y.mp3", "%a - %t - %n", false, 1, false, "x", "y", "", "", 0},
     };
     for (const Case& c : cases) {
@@ -412,6 +424,8 @@ TEST(AudioTagTest, PathMasks) {
         EXPECT_EQ(tag.Album(), c.album) << c.file << " " << c.mask;
         EXPECT_EQ(tag.GenreString(), c.genre) << c.file << " " << c.mask;
         EXPECT_EQ(tag.TrackNo(), c.trackNo) << c.file << " " << c.mask;
+        EXPECT_EQ(tag.GenreID(), QString(c.genre) == "Rock" ? 17u : 255u)
+            << c.file << " " << c.mask;
     }
 
     // Empty values keep what the tag had; a CD track takes its own values.

@@ -329,20 +329,84 @@ struct SortCase {
 };
 
 const SortCase kSortCases[] = {
-    {tstTitle, "title", [](TaudioTag& x, TaudioTag& y) { x.SetTitle("apple"); y.SetTitle("Banana"); }},
-    {tstArtist, "artist", [](TaudioTag& x, TaudioTag& y) { x.SetArtist("abba"); y.SetArtist("ABBA"); x.SetTitle("a"); y.SetTitle("b"); }},
-    {tstAlbum, "album", [](TaudioTag& x, TaudioTag& y) { x.SetAlbum("Album 1"); y.SetAlbum("album 1"); x.SetTrackNo(2); y.SetTrackNo(10); }},
-    {tstTrackTitle, "track", [](TaudioTag& x, TaudioTag& y) { x.SetTrackNo(9); y.SetTrackNo(10); }},
-    {tstComment, "comment", [](TaudioTag& x, TaudioTag& y) { x.SetComment("a"); y.SetComment("a"); x.SetTitle("x"); y.SetTitle("y"); }},
-    {tstGenre, "genre", [](TaudioTag& x, TaudioTag& y) { x.SetGenreString("Jazz"); y.SetGenreString("rock"); }},
-    {tstYear, "year", [](TaudioTag& x, TaudioTag& y) { x.SetDate("1999"); y.SetDate("2000"); }},
-    {tstDuration, "duration", [](TaudioTag& x, TaudioTag& y) { x.SetDuration(59); y.SetDuration(600); }},
-    {tstSampleRate, "sample rate", [](TaudioTag& x, TaudioTag& y) { x.SetSampleRate(22050); y.SetSampleRate(44100); }},
-    {tstBitrate, "bit rate", [](TaudioTag& x, TaudioTag& y) { x.SetBitRate(96); y.SetBitRate(128); }},
-    {tstChannels, "channels", [](TaudioTag& x, TaudioTag& y) { x.SetChannels(1); y.SetChannels(2); }},
-    {tstTagType, "tag type", [](TaudioTag& x, TaudioTag& y) { x.SetTagType("id3V1"); y.SetTagType("id3V2"); }},
-    {tstTrackFilename, "track file", [](TaudioTag& x, TaudioTag& y) { x.SetTrackNo(1); y.SetTrackNo(1); x.SetFilename("/a"); y.SetFilename("/B"); }},
-    {tstCaption, "caption", [](TaudioTag& x, TaudioTag& y) { x.SetDisplayText("a"); y.SetDisplayText("b"); }},
+    {tstTitle, "title",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetTitle("apple");
+         y.SetTitle("Banana");
+     }},
+    {tstArtist, "artist",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetArtist("abba");
+         y.SetArtist("ABBA");
+         x.SetTitle("a");
+         y.SetTitle("b");
+     }},
+    {tstAlbum, "album",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetAlbum("Album 1");
+         y.SetAlbum("album 1");
+         x.SetTrackNo(2);
+         y.SetTrackNo(10);
+     }},
+    {tstTrackTitle, "track",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetTrackNo(9);
+         y.SetTrackNo(10);
+     }},
+    {tstComment, "comment",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetComment("a");
+         y.SetComment("a");
+         x.SetTitle("x");
+         y.SetTitle("y");
+     }},
+    {tstGenre, "genre",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetGenreString("Jazz");
+         y.SetGenreString("rock");
+     }},
+    {tstYear, "year",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetDate("1999");
+         y.SetDate("2000");
+     }},
+    {tstDuration, "duration",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetDuration(59);
+         y.SetDuration(600);
+     }},
+    {tstSampleRate, "sample rate",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetSampleRate(22050);
+         y.SetSampleRate(44100);
+     }},
+    {tstBitrate, "bit rate",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetBitRate(96);
+         y.SetBitRate(128);
+     }},
+    {tstChannels, "channels",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetChannels(1);
+         y.SetChannels(2);
+     }},
+    {tstTagType, "tag type",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetTagType("id3V1");
+         y.SetTagType("id3V2");
+     }},
+    {tstTrackFilename, "track file",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetTrackNo(1);
+         y.SetTrackNo(1);
+         x.SetFilename("/a");
+         y.SetFilename("/B");
+     }},
+    {tstCaption, "caption",
+     [](TaudioTag& x, TaudioTag& y) {
+         x.SetDisplayText("a");
+         y.SetDisplayText("b");
+     }},
 };
 
 TEST(AudioTagListTest, SortByEveryKeyInBothDirections) {
@@ -358,7 +422,8 @@ TEST(AudioTagListTest, SortByEveryKeyInBothDirections) {
             list.SetSortOrder(order == tsoAscending ? tsoDescending : tsoAscending);
             list.SetSortOrder(order);  // sorts whenever the order changes
             const TaudioTagPtr expected = order == tsoAscending ? first : second;
-            EXPECT_EQ(list.GetTag(0), expected) << c.name << (order == tsoAscending ? " ascending" : " descending");
+            EXPECT_EQ(list.GetTag(0), expected)
+                << c.name << (order == tsoAscending ? " ascending" : " descending");
             EXPECT_EQ(CompareAudioTags(*first, *second, c.type, order == tsoAscending ? 1 : -1) < 0,
                       order == tsoAscending)
                 << c.name;
@@ -409,7 +474,8 @@ TEST(AudioTagListTest, SortedListStaysSortedOneByOneAndInUpdates) {
     list.SetSorted(true);
     auto isSorted = [&] {
         for (int i = 1; i < list.GetCount(); ++i)
-            if (CompareAudioTags(*list.GetTag(i - 1), *list.GetTag(i), tstArtist, 1) > 0) return false;
+            if (CompareAudioTags(*list.GetTag(i - 1), *list.GetTag(i), tstArtist, 1) > 0)
+                return false;
         return true;
     };
     for (int i = 0; i < 300; ++i) {
@@ -417,7 +483,8 @@ TEST(AudioTagListTest, SortedListStaysSortedOneByOneAndInUpdates) {
         ASSERT_TRUE(isSorted()) << i;
     }
     list.BeginUpdate();
-    for (int i = 0; i < 300; ++i) list.AddTag(Tag(QString::number(Random(50)), QString::number(Random(1000))));
+    for (int i = 0; i < 300; ++i)
+        list.AddTag(Tag(QString::number(Random(50)), QString::number(Random(1000))));
     list.EndUpdate();
     EXPECT_TRUE(isSorted());
     list.SetSortOrder(tsoDescending);
@@ -433,7 +500,8 @@ TEST(AudioTagListTest, ProgressEveryNthPosition) {
     EXPECT_EQ(list.ListProcessFactor(), 1);
     list.SetListProcessFactor(10);
     std::vector<int> positions;
-    list.SetOnListProcess([&](TObject*, int p, int, const TaudioTagPtr&) { positions.push_back(p); });
+    list.SetOnListProcess(
+        [&](TObject*, int p, int, const TaudioTagPtr&) { positions.push_back(p); });
     for (int p = 1; p <= 35; ++p) list.DoListProcess(p, 35, nullptr);
     EXPECT_EQ(positions, (std::vector<int>{10, 20, 30}));
 }
@@ -502,7 +570,9 @@ TEST(AudioTagListTest, AddingListsAndStrings) {
     TaudioTagList target;
     QStringList events;
     target.SetOnListProcessStart([&](TObject*, const QString& text) { events << text; });
-    target.SetOnListProcess([&](TObject*, int p, int n, const TaudioTagPtr&) { events << QString("%1/%2").arg(p).arg(n); });
+    target.SetOnListProcess([&](TObject*, int p, int n, const TaudioTagPtr&) {
+        events << QString("%1/%2").arg(p).arg(n);
+    });
     target.SetOnListProcessFinished([&](TObject*) { events << "done"; });
     target.AddTagsFromStrings(strings, false, false);
     EXPECT_EQ(events, QStringList({"Adding Files...", "1/3", "2/3", "3/3", "done"}));
@@ -516,7 +586,8 @@ TEST(AudioTagListTest, AddingListsAndStrings) {
 
 TEST(AudioTagListTest, CountsAndDurations) {
     TaudioTagList list;
-    for (auto [artist, seconds] : {std::pair{"Abba", 100u}, {"ABBA", 200u}, {"Queen", 300u}, {"", 4u}}) {
+    for (auto [artist, seconds] :
+         {std::pair{"Abba", 100u}, {"ABBA", 200u}, {"Queen", 300u}, {"", 4u}}) {
         const TaudioTagPtr t = Tag(artist, "t");
         t->SetDuration(seconds);
         list.AddTag(t);

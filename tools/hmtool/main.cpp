@@ -1,65 +1,17 @@
 // hmtool: the developers' command-line window into the Harmolina libraries.
-// Each subcommand prints plain, stable text.
+// Each subcommand prints plain, stable text; the table below lists them.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <vector>
 
-#include "foundation/display_messages.h"
-#include "foundation/my_masks.h"
-#include "tools/hmtool/play_command.h"
+#include "tools/hmtool/commands.h"
 
 namespace {
 
-// like PATTERN TEXT: "match" or "no match".
-int CmdLike(const QStringList& args) {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: hmtool like PATTERN TEXT\n");
-        return 2;
-    }
-    std::printf("%s\n", MatchesPattern(args[1], args[0]) ? "match" : "no match");
-    return 0;
-}
-
-// A decimal integer argument ("-12", "3") is passed as an integer, anything
-// else as text.
-TVarRec MessageArg(const QString& text) {
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok, 10);
-    if (!ok || text.trimmed() != text || text.startsWith(QLatin1Char('+'))) return TVarRec(text);
-    if (value >= INT32_MIN && value <= INT32_MAX) return TVarRec(int(value));
-    return TVarRec(value);
-}
-
-// msg [--file FILE] ID [ARG...]: the display message ID formatted with the
-// arguments, after loading the message file when one is given.
-int CmdMsg(const QStringList& args) {
-    QStringList rest = args;
-    if (rest.size() >= 2 && rest[0] == QLatin1String("--file")) {
-        if (!LoadDisplayMessages(rest[1])) {
-            std::fprintf(stderr, "hmtool: cannot read message file \"%s\"\n",
-                         rest[1].toUtf8().constData());
-            return 1;
-        }
-        rest = rest.mid(2);
-    }
-    if (rest.isEmpty() || rest[0].startsWith(QLatin1String("--"))) {
-        std::fprintf(stderr, "usage: hmtool msg [--file FILE] ID [ARG...]\n");
-        return 2;
-    }
-    std::vector<TVarRec> values;
-    for (const QString& a : rest.mid(1)) values.push_back(MessageArg(a));
-    const QString text = FormatDisplayMessage(rest[0], std::span<const TVarRec>(values));
-    std::printf("%s\n", text.toUtf8().constData());
-    return 0;
-}
-
-// The subcommands: name, argument synopsis, one line of help, handler (gets
 // the arguments after the name; returns the exit code).
 struct Tcommand {
     const char* Name;
@@ -73,6 +25,11 @@ const Tcommand kCommands[] = {
     {"msg", "[--file FILE] ID [ARG...]",
      "display message ID formatted with ARGs (integers as numbers), FILE overriding texts",
      CmdMsg},
+    {"eval", "[--row NAME=VALUE,...] EXPR", "evaluate a formula (against a row of text fields): type TAB text",
+     CmdEval},
+    {"query", "QUERY FILE.csv", "the rows a SELECT/ORDERBY/DISTINCT/TOP query selects from a CSV file", CmdQuery},
+    {"tags", "[--raw] [--plugins DIR] FILE...",
+     "every field of the tag of each FILE read through the tagger plug-ins of DIR", CmdTags},
     {"play", "[--device NAME | --null] FILE...",
      "play the files one after another through the player, one line per event (--null: fake sink)",
      CmdPlay},

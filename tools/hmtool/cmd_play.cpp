@@ -1,6 +1,9 @@
-// hmtool play: plays files one after another through the player and prints
-// each event as a line.
-#include "tools/hmtool/play_command.h"
+// hmtool play [--device NAME | --null] FILE...: plays the files one after
+// another through the player and prints one line per event: "start FILE"
+// ("start none" at the end), "state WORD" when the state changes,
+// "time M:SS/M:SS" each second, "finished FILE", "not found FILE". The exit
+// code is 1 when a file was missing.
+#include "tools/hmtool/commands.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

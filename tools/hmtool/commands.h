@@ -1,0 +1,11 @@
+#pragma once
+// The subcommands of hmtool, one function each: arguments after the command
+// name in, exit code out. Each prints plain, stable text.
+#include <QStringList>
+
+int CmdLike(const QStringList& args);
+int CmdMsg(const QStringList& args);
+int CmdEval(const QStringList& args);
+int CmdQuery(const QStringList& args);
+int CmdTags(const QStringList& args);
+int CmdPlay(const QStringList& args);
