@@ -8,3 +8,4 @@ int CmdMsg(const QStringList& args);
 int CmdEval(const QStringList& args);
 int CmdQuery(const QStringList& args);
 int CmdTags(const QStringList& args);
+int CmdStats(const QStringList& args);
