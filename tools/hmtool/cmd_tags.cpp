@@ -1,5 +1,8 @@
 // hmtool tags.
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -17,13 +20,63 @@ static QString OneLine(QString text) {
     return text;
 }
 
-// tags --plugins DIR FILE...: every field of the tag each file gives through
-// the tagger plug-ins of DIR (all of them enabled, their default settings),
-// as Name=Value lines in published order, then the extra fields, then an
-// empty line. Exit code 1 when a file gave no tags.
+// The tag's published fields, then its extra fields, one per line.
+static void PrintFields(TaudioTag& tag, const QString& file) {
+    if (QFileInfo(file).isFile()) tag.SetModDate(FileDateToDateTime(QFileInfo(file)));
+    for (const TpropInfo* p : GetPropList(tag.PublishedProperties())) {
+        if (p->Kind == TpropKind::StringList) continue;
+        const QString value = GetPropValue(&tag, *p).ToString();
+        std::printf("%s=%s\n", p->Name, OneLine(value).toUtf8().constData());
+    }
+    for (int i = 0; i < tag.ExtraFields().Count(); ++i)
+        std::printf("%s\n", OneLine(tag.ExtraFields()[i]).toUtf8().constData());
+}
+
+// The folder of the tagger plug-ins built beside this program, or the one
+// named by HARMOLINA_TAGGER_DIR.
+static QString DefaultPluginFolder() {
+    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
+}
+
+// The extra fields exactly as the plug-in hands them out, with its text flag.
+static void PrintRawExtraFields(TaggerRecord* record) {
+    if (!record || !record->GetExtraFieldCount || !record->GetExtraField) return;
+    std::vector<char> name(TAGGER_EXTRA_FIELD_BUFFER_SIZE), value(TAGGER_EXTRA_FIELD_BUFFER_SIZE);
+    const int32_t count = std::min<int32_t>(record->GetExtraFieldCount(), 65536);
+    for (int32_t i = 0; i < count; ++i) {
+        name[0] = value[0] = 0;
+        int32_t isText = 0;
+        record->GetExtraField(i, name.data(), name.size(), value.data(), value.size(), &isText);
+        name.back() = value.back() = 0;
+        std::printf("raw.%d: %s=%s (%s)\n", int(i), OneLine(QString::fromUtf8(name.data())).toUtf8().constData(),
+                    OneLine(QString::fromUtf8(value.data())).toUtf8().constData(), isText ? "text" : "number");
+    }
+}
+
+// tags [--raw] [--plugins DIR] FILE...: every field of the tag each file
+// gives through the tagger plug-ins of DIR (all of them enabled, their
+// default settings), as Name=Value lines in published order, then the extra
+// fields, then (with --raw) the extra fields as the plug-in returned them,
+// then an empty line. Exit code 1 when a file gave no tags.
 int CmdTags(const QStringList& args) {
-    if (args.size() < 3 || args[0] != QLatin1String("--plugins")) {
-        std::fprintf(stderr, "usage: hmtool tags --plugins DIR FILE...\n");
+    QStringList rest = args;
+    bool raw = false;
+    QString folder = DefaultPluginFolder();
+    while (!rest.isEmpty() && rest[0].startsWith(QLatin1String("--"))) {
+        if (rest[0] == QLatin1String("--raw")) {
+            raw = true;
+            rest.removeFirst();
+        } else if (rest[0] == QLatin1String("--plugins") && rest.size() >= 2) {
+            folder = rest[1];
+            rest = rest.mid(2);
+        } else {
+            break;
+        }
+    }
+    if (rest.isEmpty() || rest[0].startsWith(QLatin1String("--"))) {
+        std::fprintf(stderr, "usage: hmtool tags [--raw] [--plugins DIR] FILE...\n");
         return 2;
     }
     QTemporaryDir settings;  // the tool leaves no settings file behind
@@ -31,29 +84,28 @@ int CmdTags(const QStringList& args) {
     loader.SetSettingsFolder(settings.path());
     loader.SetSupportLevel(0xFFFFFFFFu);
     loader.SetMediaSupportLevel(0xFFFFFFFFu);
-    loader.SetPluginFolder(args[1]);
+    loader.SetPluginFolder(folder);
     if (loader.GetCount() == 0) {
-        std::fprintf(stderr, "hmtool: no tagger plug-in in \"%s\"\n", args[1].toUtf8().constData());
+        std::fprintf(stderr, "hmtool: no tagger plug-in in \"%s\"\n", folder.toUtf8().constData());
         return 1;
     }
     int result = 0;
-    for (const QString& file : args.mid(2)) {
+    for (const QString& file : rest) {
         auto tag = std::make_shared<TaudioTag>();
         tag->SetFilename(file);
         if (TtaggerRecordRef record = loader.ReadTags(file, TtagReadReport::Log)) {
             tag->FillFromTaggerRecord(record);
+            if (raw && !record.FileMissing()) {
+                PrintFields(*tag, file);
+                PrintRawExtraFields(record.Record());
+                std::printf("\n");
+                continue;
+            }
         } else {
             std::fprintf(stderr, "hmtool: no tags read from \"%s\"\n", file.toUtf8().constData());
             result = 1;
         }
-        if (QFileInfo(file).isFile()) tag->SetModDate(FileDateToDateTime(QFileInfo(file)));
-        for (const TpropInfo* p : GetPropList(tag->PublishedProperties())) {
-            if (p->Kind == TpropKind::StringList) continue;
-            const QString value = GetPropValue(tag.get(), *p).ToString();
-            std::printf("%s=%s\n", p->Name, OneLine(value).toUtf8().constData());
-        }
-        for (int i = 0; i < tag->ExtraFields().Count(); ++i)
-            std::printf("%s\n", OneLine(tag->ExtraFields()[i]).toUtf8().constData());
+        PrintFields(*tag, file);
         std::printf("\n");
     }
     return result;

@@ -25,7 +25,7 @@ const Tcommand kCommands[] = {
     {"eval", "[--row NAME=VALUE,...] EXPR", "evaluate a formula (against a row of text fields): type TAB text",
      CmdEval},
     {"query", "QUERY FILE.csv", "the rows a SELECT/ORDERBY/DISTINCT/TOP query selects from a CSV file", CmdQuery},
-    {"tags", "--plugins DIR FILE...",
+    {"tags", "[--raw] [--plugins DIR] FILE...",
      "every field of the tag of each FILE read through the tagger plug-ins of DIR", CmdTags},
     {"stats", "FILE", "the play-statistics records of a statistics file (dyninfo.dat)", CmdStats},
 };

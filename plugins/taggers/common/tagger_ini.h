@@ -1,11 +1,13 @@
 #pragma once
-// The settings file the host shares with its tagger plug-ins. Sections and
-// keys are found ignoring case, values are taken verbatim (blanks around the
-// "=" removed), booleans are stored as 0 or 1. Lines this code does not touch
-// are written back exactly as they were read, so the host's keys and other
-// plug-ins' sections survive a save.
+// The settings file the host shares with its tagger plug-ins, read and
+// written by the same rules as the host's TMemIniFile (foundation/ini_files.h)
+// so that either can write the file the other reads, byte for byte: sections
+// and keys ignore case (ASCII folding), lines this code does not touch are
+// written back as they were read, values are verbatim, booleans are 0 or 1,
+// lines end with CR LF. Kept small and self-contained because it is compiled
+// into every plug-in.
 #include <QString>
-#include <QStringList>
+#include <list>
 #include <vector>
 
 class TtaggerIniFile {
@@ -20,6 +22,8 @@ public:
     int ReadInteger(const QString& section, const QString& key, int def) const;
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
+    // Line breaks in a value become blanks. A key that cannot be stored (it
+    // holds "=" or a line break, or starts with ";" or "[") is not written.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteBool(const QString& section, const QString& key, bool value);
@@ -32,17 +36,32 @@ public:
     QString Text() const;
 
 private:
-    struct Section {
-        QString Name;
-        QStringList Lines;  // raw lines after the header, in file order
+    enum class Kind { Other, Header, Key };
+    struct Line {
+        QString Raw;
+        Kind LineKind = Kind::Other;
+        bool Spaced = false;       // "key = value": blanks after "=" belong to it
+        qsizetype ValueStart = 0;  // where the value begins
+        QString Folded;            // the key or section name, folded
     };
+    using LineIt = std::list<Line>::iterator;
+    struct Section {
+        QString Folded;
+        std::vector<LineIt> Headers;
+        LineIt InsertAfter;  // new keys go after this line
+    };
+
+    void AddLine(QString raw, LineIt& lastKey, LineIt& lastNonBlank);
+    void FinishBlock(LineIt lastKey, LineIt lastNonBlank);
     const Section* FindSection(const QString& name) const;
     Section* FindSection(const QString& name);
-    static qsizetype FindKey(const Section& s, const QString& key);
+    const Line* FindKey(const QString& section, const QString& key) const;
+    Line* FindKey(const QString& section, const QString& key);
 
     QString FFileName;
-    QString FEol = QStringLiteral("\n");
-    QStringList FPreamble;  // lines before the first section
+    std::list<Line> FLines;
     std::vector<Section> FSections;
+    Section* FCurrent = nullptr;  // while parsing
+    bool FCurrentIsFirst = false;
     bool FChanged = false;
 };

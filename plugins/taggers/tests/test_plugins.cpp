@@ -286,9 +286,10 @@ TEST(TaggerPlugins, MpegSettingsRoundTrip) {
     r->LoadSettings(ini.toUtf8().constData());
     r->SaveSettings(ini.toUtf8().constData());
     EXPECT_EQ(ReadFile(ini),
-              QByteArray("[m4a Tag Reader]\nEnabled=0\n\n[Mp3, Mp2 id3v1 and id3v2 Tag Reader]\n"
-                         "Enabled=1\nUseAccurateVBR=1\nAccuracyLevel=255\nPreferTPE2asArtist=1\n"
-                         "TPE2Exclusions=\"a,b\",Others,Various Artists\nPreferid3v1Tag=0\n"));
+              QByteArray("[m4a Tag Reader]\r\nEnabled=0\r\n\r\n"
+                         "[Mp3, Mp2 id3v1 and id3v2 Tag Reader]\r\nEnabled=1\r\nUseAccurateVBR=1\r\n"
+                         "AccuracyLevel=255\r\nPreferTPE2asArtist=1\r\n"
+                         "TPE2Exclusions=\"a,b\",Others,Various Artists\r\nPreferid3v1Tag=0\r\n"));
 
     // "a,b" is one exclusion: a TPE2 of "a,b" does not replace the artist.
     const QString path = dir.filePath("band.mp3");
@@ -363,9 +364,9 @@ TEST(TaggerPlugins, MpegConfigureDialog) {
     EXPECT_TRUE(seen);
     r->SaveSettings(ini.toUtf8().constData());
     QByteArray saved = ReadFile(ini);
-    EXPECT_TRUE(saved.contains("UseAccurateVBR=1\n")) << saved.constData();
-    EXPECT_TRUE(saved.contains("AccuracyLevel=128\n")) << saved.constData();  // 50 % of 255, half to even
-    EXPECT_TRUE(saved.contains("PreferTPE2asArtist=1\n"));
+    EXPECT_TRUE(saved.contains("UseAccurateVBR=1\r\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("AccuracyLevel=128\r\n")) << saved.constData();  // 50 % of 255, half to even
+    EXPECT_TRUE(saved.contains("PreferTPE2asArtist=1\r\n"));
 
     // Cancel changes nothing and reports false.
     WhenModal([](QWidget* w) {
@@ -374,7 +375,7 @@ TEST(TaggerPlugins, MpegConfigureDialog) {
     });
     EXPECT_FALSE(TaggerBoolValue(r->Configure(&host)));
     r->SaveSettings(ini.toUtf8().constData());
-    EXPECT_TRUE(ReadFile(ini).contains("UseAccurateVBR=1\n"));
+    EXPECT_TRUE(ReadFile(ini).contains("UseAccurateVBR=1\r\n"));
     LoadSettingsText(r, dir, "");
 }
 

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 
+#include "foundation/ini_files.h"
 #include "plugins/taggers/common/tagger_ini.h"
 #include "plugins/taggers/common/tagger_text.h"
 #include "tagger_fixtures.h"
@@ -51,8 +52,8 @@ TEST(TaggerCommon, SettingsFileKeepsWhatItDoesNotTouch) {
     QTemporaryDir dir;
     const QString path = dir.filePath("TAG_Settings.ini");
     const QByteArray original =
-        "; host settings\r\n[m4a Tag Reader]\r\nEnabled=0\r\n\r\n[MP3 Reader]\r\nEnabled=1\r\n"
-        "UseAccurateVBR = 1\r\nOdd line without equals\r\n";
+        "; host settings\n[m4a Tag Reader]\nEnabled=0\n\n[MP3 Reader]\nEnabled=1\n"
+        "UseAccurateVBR = 1\nOdd line without equals\n";
     ASSERT_TRUE(WriteFile(path, original));
     TtaggerIniFile ini(path);
     EXPECT_TRUE(ini.ReadBool("mp3 reader", "useaccuratevbr", false));
@@ -64,15 +65,56 @@ TEST(TaggerCommon, SettingsFileKeepsWhatItDoesNotTouch) {
 
     ini.WriteInteger("MP3 Reader", "AccuracyLevel", 64);
     ini.WriteBool("MP3 Reader", "UseAccurateVBR", false);
-    ini.WriteString("New Section", "Key", "line\nbreak");
+    ini.WriteString("New Section", "Key", "line\nbreak ");
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(ReadFile(path),
               QByteArray("; host settings\r\n[m4a Tag Reader]\r\nEnabled=0\r\n\r\n[MP3 Reader]\r\n"
-                         "Enabled=1\r\nUseAccurateVBR=0\r\nOdd line without equals\r\n"
-                         "AccuracyLevel=64\r\n\r\n[New Section]\r\nKey=line break\r\n"));
+                         "Enabled=1\r\nUseAccurateVBR = 0\r\nAccuracyLevel=64\r\n"
+                         "Odd line without equals\r\n\r\n[New Section]\r\nKey=line break \r\n\r\n"));
     TtaggerIniFile again(path);
     EXPECT_EQ(again.ReadInteger("mp3 reader", "accuracylevel", 0), 64);
-    EXPECT_EQ(again.ReadString("new section", "key", ""), "line break");
+    EXPECT_EQ(again.ReadString("new section", "key", ""), "line break ");
+}
+
+// The plug-ins' reader and the host's TMemIniFile write the same bytes for
+// the same changes, and read the same values.
+TEST(TaggerCommon, SettingsFileMatchesTheHostsIniFile) {
+    const QByteArray files[] = {
+        "",
+        "[A]\nx=1\n",
+        "; c\r\n[Sect]\r\nKey = spaced value \r\n;Key2=no\r\n\r\n[sect]\r\nKey2=second\r\nKey=late\r\n",
+        "[A]\n  [ B ]  \nk=v\n\n\n[C]\r\nOther line\r\n",
+        "outside=1\n[M]\nEnabled=1\n;comment\n\n",
+        "[\xC3\x84rger]\nk=\xE9t\xE9\n",
+    };
+    struct Write {
+        const char *section, *key, *value;
+    };
+    const Write writes[] = {{"sect", "KEY", " lead"}, {"A", "x", "2"},          {"b", "New", "n"},
+                            {"Fresh", "k", "v"},      {"M", "Enabled", "0"},    {"C", "z", "a\r\nb"},
+                            {"M", "Added", "yes"},    {"Ärger", "K", "neu"}};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QByteArray& content : files) {
+        const QString a = dir.filePath(QStringLiteral("a%1.ini").arg(n));
+        const QString b = dir.filePath(QStringLiteral("b%1.ini").arg(n++));
+        ASSERT_TRUE(WriteFile(a, content));
+        ASSERT_TRUE(WriteFile(b, content));
+        TtaggerIniFile mine(a);
+        TMemIniFile host(b);
+        for (const Write& w : writes) {
+            const QString section = QString::fromUtf8(w.section), key = QString::fromUtf8(w.key);
+            EXPECT_EQ(mine.ReadString(section, key, "-"), host.ReadString(section, key, "-"))
+                << content.constData() << " " << w.section << "/" << w.key;
+            EXPECT_EQ(mine.SectionExists(section), host.SectionExists(section));
+            mine.WriteString(section, key, QString::fromUtf8(w.value));
+            host.WriteString(section, key, QString::fromUtf8(w.value));
+            EXPECT_EQ(mine.Text(), host.Text()) << content.constData() << " after " << w.key;
+        }
+        ASSERT_TRUE(mine.UpdateFile());
+        host.UpdateFile();
+        EXPECT_EQ(ReadFile(a), ReadFile(b)) << content.constData();
+    }
 }
 
 TEST(TaggerCommon, SettingsFileMissingOrUnwritable) {
@@ -80,15 +122,17 @@ TEST(TaggerCommon, SettingsFileMissingOrUnwritable) {
     TtaggerIniFile ini(dir.filePath("none.ini"));
     EXPECT_FALSE(ini.SectionExists("x"));
     ini.WriteString("S", "K", "V");
+    ini.WriteString("S", "bad=key", "V");
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(ReadFile(dir.filePath("none.ini")), QByteArray("[S]\nK=V\n"));
+    const QByteArray written("[S]\r\nK=V\r\n\r\n");
+    EXPECT_EQ(ReadFile(dir.filePath("none.ini")), written);
     {
         // A write that cannot complete leaves the old file.
         TfileSizeLimit limit(10);
         ini.WriteString("S", "K", QString(100, 'v'));
         EXPECT_FALSE(ini.UpdateFile());
     }
-    EXPECT_EQ(ReadFile(dir.filePath("none.ini")), QByteArray("[S]\nK=V\n"));
+    EXPECT_EQ(ReadFile(dir.filePath("none.ini")), written);
     TtaggerIniFile bad(dir.filePath("missing/folder/x.ini"));
     bad.WriteString("S", "K", "V");
     EXPECT_FALSE(bad.UpdateFile());
