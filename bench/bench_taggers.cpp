@@ -8,6 +8,11 @@
 #include <dlfcn.h>
 #include <vector>
 
+#include <QFileInfo>
+#include <memory>
+
+#include "library/audio_tag.h"
+#include "library/tagger_loader.h"
 #include "library/tagger_record.h"
 #include "plugins/taggers/tests/tagger_fixtures.h"
 
@@ -98,6 +103,38 @@ void BM_ReadMp3Files(benchmark::State& state) {
     state.counters["files"] = double(lib.Files.size());
 }
 BENCHMARK(BM_ReadMp3Files)->Arg(0)->Arg(1)->ArgNames({"accurate"})->Unit(benchmark::kMillisecond);
+
+// The whole host road: the loader finds the plug-in by extension, reads the
+// file and the tag copies every value out of the record.
+void BM_ReadMp3FilesThroughLoader(benchmark::State& state) {
+    Tlibrary& lib = Library();
+    QTemporaryDir settings;
+    TtaggerLoader loader;
+    loader.SetSettingsFolder(settings.path());
+    loader.SetSupportLevel(0xFFFFFFFFu);
+    loader.SetMediaSupportLevel(0xFFFFFFFFu);
+    loader.SetPluginFolder(QFileInfo(QString::fromUtf8(HM_TAG_MPEGTAGS)).absolutePath());
+    if (loader.GetCount() == 0) {
+        state.SkipWithError("no plug-in loaded");
+        return;
+    }
+    int64_t read = 0;
+    for (auto _ : state) {
+        for (const QByteArray& file : lib.Files) {
+            const QString name = QString::fromUtf8(file);
+            auto tag = std::make_shared<TaudioTag>();
+            tag->SetFilename(name);
+            if (TtaggerRecordRef record = loader.ReadTags(name, TtagReadReport::Log)) {
+                tag->FillFromTaggerRecord(record);
+                ++read;
+            }
+            benchmark::DoNotOptimize(tag.get());
+        }
+    }
+    state.SetItemsProcessed(read);
+    state.counters["files"] = double(lib.Files.size());
+}
+BENCHMARK(BM_ReadMp3FilesThroughLoader)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,4 +8,5 @@ int CmdMsg(const QStringList& args);
 int CmdEval(const QStringList& args);
 int CmdQuery(const QStringList& args);
 int CmdTags(const QStringList& args);
+int CmdStats(const QStringList& args);
 int CmdPlay(const QStringList& args);

@@ -30,6 +30,7 @@ const Tcommand kCommands[] = {
     {"query", "QUERY FILE.csv", "the rows a SELECT/ORDERBY/DISTINCT/TOP query selects from a CSV file", CmdQuery},
     {"tags", "[--raw] [--plugins DIR] FILE...",
      "every field of the tag of each FILE read through the tagger plug-ins of DIR", CmdTags},
+    {"stats", "FILE", "the play-statistics records of a statistics file (dyninfo.dat)", CmdStats},
     {"play", "[--device NAME | --null] FILE...",
      "play the files one after another through the player, one line per event (--null: fake sink)",
      CmdPlay},

@@ -4,7 +4,7 @@
 #include "plugins/taggers/apetags/ape_file.h"
 #include "plugins/taggers/common/tagger_plugin.h"
 
-class TapeTagger : public TtaggerPlugin {
+class TapeTagger : public TtaggerPluginCore {
 public:
     TapeTagger();
 

@@ -11,9 +11,9 @@
 namespace {
 
 // The plug-in object the record's entry points serve (one per library).
-TtaggerPlugin* gPlugin = nullptr;
+TtaggerPluginCore* gPlugin = nullptr;
 
-template <TtaggerPlugin::TextSlot Slot>
+template <TtaggerPluginCore::TextSlot Slot>
 const char* TextProc(const char* text) {
     static const char empty[] = "";
     try {
@@ -160,16 +160,16 @@ void ExtensionListProc(char* buffer, size_t size, int32_t kinds, int32_t mode) {
 
 }  // namespace
 
-TtaggerPlugin::TtaggerPlugin() {
+TtaggerPluginCore::TtaggerPluginCore() {
     FRecord.GenreIndex = TAGGER_NO_GENRE;
     FRecord.MediaType = TAGGER_MEDIA_AUDIO;
 }
 
-TtaggerPlugin::~TtaggerPlugin() {
+TtaggerPluginCore::~TtaggerPluginCore() {
     if (gPlugin == this) gPlugin = nullptr;
 }
 
-TaggerRecord* TtaggerPlugin::Install() {
+TaggerRecord* TtaggerPluginCore::Install() {
     gPlugin = this;
     FRecord.GetArtist = &TextProc<tsArtist>;
     FRecord.GetTitle = &TextProc<tsTitle>;
@@ -196,17 +196,17 @@ TaggerRecord* TtaggerPlugin::Install() {
     return &FRecord;
 }
 
-void TtaggerPlugin::ClearTexts() {
+void TtaggerPluginCore::ClearTexts() {
     for (QByteArray& t : FTexts) t.clear();
 }
 
-void TtaggerPlugin::SetFileName(const QString& fileName) { FFileName = fileName; }
+void TtaggerPluginCore::SetFileName(const QString& fileName) { FFileName = fileName; }
 
-void TtaggerPlugin::AddExtraField(const QString& name, const QString& value, int32_t isText) {
+void TtaggerPluginCore::AddExtraField(const QString& name, const QString& value, int32_t isText) {
     FExtraFields.push_back({name.toUtf8(), value.toUtf8(), isText});
 }
 
-const char* TtaggerPlugin::TextEntry(TextSlot slot, const char* text) {
+const char* TtaggerPluginCore::TextEntry(TextSlot slot, const char* text) {
     if (text) {
         // The host's text is UTF-8; keep no more than any field can use.
         FTexts[slot] = QByteArray(text, qsizetype(strnlen(text, TAGGER_EXTRA_FIELD_BUFFER_SIZE)));
@@ -214,7 +214,7 @@ const char* TtaggerPlugin::TextEntry(TextSlot slot, const char* text) {
     return FTexts[slot].constData();
 }
 
-void TtaggerPlugin::ExtraFieldEntry(int32_t index, char* name, size_t nameSize, char* value,
+void TtaggerPluginCore::ExtraFieldEntry(int32_t index, char* name, size_t nameSize, char* value,
                                     size_t valueSize, int32_t* isText) const {
     if (index < 0 || size_t(index) >= FExtraFields.size()) {
         CopyToBuffer({}, name, nameSize);
@@ -228,24 +228,24 @@ void TtaggerPlugin::ExtraFieldEntry(int32_t index, char* name, size_t nameSize, 
     if (isText) *isText = f.IsText;
 }
 
-void TtaggerPlugin::ExtensionEntry(int32_t index, char* buffer, size_t size) const {
+void TtaggerPluginCore::ExtensionEntry(int32_t index, char* buffer, size_t size) const {
     const QStringList ext = Extensions();
     CopyToBuffer(index >= 0 && index < ext.size() ? ext[index].toUtf8() : QByteArray(), buffer,
                  size);
 }
 
-void TtaggerPlugin::ExtensionListEntry(char* buffer, size_t size, int32_t kinds,
+void TtaggerPluginCore::ExtensionListEntry(char* buffer, size_t size, int32_t kinds,
                                        int32_t mode) const {
     if (mode == 1) return;
     CopyToBuffer(ExtensionListText(kinds).toUtf8(), buffer, size);
 }
 
-void TtaggerPlugin::LoadSettingsFrom(const QString& iniFileName) {
+void TtaggerPluginCore::LoadSettingsFrom(const QString& iniFileName) {
     const TtaggerIniFile ini(iniFileName);
     DoLoadSettings(ini);
 }
 
-void TtaggerPlugin::SaveSettingsTo(const QString& iniFileName) {
+void TtaggerPluginCore::SaveSettingsTo(const QString& iniFileName) {
     if (iniFileName.isEmpty()) return;
     TtaggerIniFile ini(iniFileName);
     DoSaveSettings(ini);

@@ -13,7 +13,7 @@
 class QWidget;
 class TtaggerIniFile;
 
-class TtaggerPlugin {
+class TtaggerPluginCore {
 public:
     enum TextSlot { tsArtist, tsTitle, tsAlbum, tsComment, tsYear, tsGenre, kTextSlotCount };
 
@@ -23,10 +23,10 @@ public:
         int32_t IsText = 1;
     };
 
-    TtaggerPlugin();
-    virtual ~TtaggerPlugin();
-    TtaggerPlugin(const TtaggerPlugin&) = delete;
-    TtaggerPlugin& operator=(const TtaggerPlugin&) = delete;
+    TtaggerPluginCore();
+    virtual ~TtaggerPluginCore();
+    TtaggerPluginCore(const TtaggerPluginCore&) = delete;
+    TtaggerPluginCore& operator=(const TtaggerPluginCore&) = delete;
 
     TaggerRecord& Record() { return FRecord; }
     // Makes this object the one the record's entry points serve and fills the

@@ -4,7 +4,7 @@
 #include "plugins/taggers/common/tagger_plugin.h"
 #include "plugins/taggers/mp4tags/m4a_info.h"
 
-class Tmp4Tagger : public TtaggerPlugin {
+class Tmp4Tagger : public TtaggerPluginCore {
 public:
     Tmp4Tagger();
 

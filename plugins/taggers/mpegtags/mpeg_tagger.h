@@ -5,7 +5,7 @@
 #include "plugins/taggers/mpegtags/id3_config.h"
 #include "plugins/taggers/mpegtags/mpeg_audio.h"
 
-class TmpegTagger : public TtaggerPlugin {
+class TmpegTagger : public TtaggerPluginCore {
 public:
     static constexpr const char* kName = "Mp3, Mp2 id3v1 and id3v2 Tag Reader";
 

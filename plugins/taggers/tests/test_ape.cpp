@@ -79,11 +79,11 @@ TEST(APE, TagItems) {
                              ApeItem("Year", QByteArray(9000, '9')) + ApeItem("Comment", "Fine");
     TapeTagger tagger;
     ASSERT_TRUE(ReadAs(tagger, ApeNewHeader(3990, 73728, 1, 1, 2, 44100) + kAudio + ApeTag(items, 8)));
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsArtist), "The Artist");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsTitle), "Song");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsAlbum), "First");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsYear), "");  // longer than 8191 bytes
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsComment), "Fine");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsArtist), "The Artist");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsTitle), "Song");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsAlbum), "First");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsYear), "");  // longer than 8191 bytes
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsComment), "Fine");
     EXPECT_EQ(tagger.Record().TrackNo, 3);
     EXPECT_EQ(tagger.Record().GenreIndex, 17);
     for (const auto& item : tagger.File().Items()) EXPECT_NE(item.Key, "Cover Art (Front)");
@@ -109,7 +109,7 @@ TEST(APE, DamagedTagsAreBounded) {
         if (!tag.contains("APETAGEX")) tag = ApeTag(tag, 2);
         TapeTagger tagger;
         ASSERT_TRUE(ReadAs(tagger, header + tag)) << c.name;
-        EXPECT_EQ(tagger.Text(TtaggerPlugin::tsTitle), c.title) << c.name;
+        EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsTitle), c.title) << c.name;
     }
 }
 
@@ -118,12 +118,12 @@ TEST(APE, Id3v1Fallback) {
     ASSERT_TRUE(ReadAs(tagger, ApeNewHeader(3990, 73728, 1, 1, 2, 44100) + kAudio +
                                    Id3v1Tag("V1 Title", "V1 Artist", "V1 Album", "1987", "Note", 4, 17)));
     EXPECT_EQ(tagger.TagType(), "APE");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsTitle), "V1 Title");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsArtist), "V1 Artist");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsAlbum), "V1 Album");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsYear), "1987");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsComment), "Note");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsGenre), "Rock");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsTitle), "V1 Title");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsArtist), "V1 Artist");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsAlbum), "V1 Album");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsYear), "1987");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsComment), "Note");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsGenre), "Rock");
     EXPECT_EQ(tagger.Record().GenreIndex, 17);
     EXPECT_EQ(tagger.Record().TrackNo, 4);
 }

@@ -41,14 +41,14 @@ TEST(MP4, ItemsFillTheRecord) {
     ReadAs(tagger, Mp4File(items), "song.m4a");
     const TaggerRecord& r = tagger.Record();
     EXPECT_EQ(tagger.TagType(), "m4a");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsTitle), "Title");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsArtist), QString::fromUtf8("Ärtist"));
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsAlbum), "Album");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsYear), "2010");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsComment), "Note");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsTitle), "Title");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsArtist), QString::fromUtf8("Ärtist"));
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsAlbum), "Album");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsYear), "2010");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsComment), "Note");
     EXPECT_EQ(r.TrackNo, 3);
     EXPECT_EQ(r.GenreIndex, 17);
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsGenre), "Rock");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsGenre), "Rock");
     EXPECT_EQ(r.Duration, 250);
     EXPECT_EQ(r.MediaType, 1);
     EXPECT_EQ(r.HasTag, 1);
@@ -74,7 +74,7 @@ TEST(MP4, VideoExtensionsAndComposer) {
         ReadAs(tagger, Mp4File(items), c.file);
         EXPECT_EQ(tagger.TagType(), c.tagType) << c.file;
         EXPECT_EQ(tagger.Record().MediaType, c.mediaType) << c.file;
-        EXPECT_EQ(tagger.Text(TtaggerPlugin::tsArtist), "Composer") << c.file;
+        EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsArtist), "Composer") << c.file;
     }
 }
 
@@ -88,11 +88,11 @@ TEST(MP4, GenreNumbers) {
         Tmp4Tagger tagger;
         ReadAs(tagger, Mp4File(Genre(uint16_t(c.stored))), "a.m4a");
         EXPECT_EQ(tagger.Record().GenreIndex, c.index) << c.stored;
-        EXPECT_EQ(tagger.Text(TtaggerPlugin::tsGenre), c.name) << c.stored;
+        EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsGenre), c.name) << c.stored;
     }
     Tmp4Tagger tagger;
     ReadAs(tagger, Mp4File(Genre(5) + AtomT(Copyright("gen"), DataAtom(1, "Own"))), "a.m4a");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsGenre), "Own");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsGenre), "Own");
 }
 
 TEST(MP4, MovieDuration) {
@@ -121,24 +121,24 @@ TEST(MP4, AtomSizes) {
     const QByteArray large = BE32(1) + QByteArray("mdat") + BE64(16 + 5000) + QByteArray(5000, 'm');
     Tmp4Tagger tagger;
     ReadAs(tagger, large + Mp4File(title), "a.m4a");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsTitle), "Title");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsTitle), "Title");
 
     // Size 0: the last atom runs to the end of the file.
     QByteArray toEnd = Mp4File(title);
     toEnd += BE32(0) + QByteArray("mdat") + QByteArray(100, 'm');
     ReadAs(tagger, toEnd, "a.m4a");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsTitle), "Title");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsTitle), "Title");
 
     // A damaged size ends the walk with what was read.
     QByteArray damaged = Mp4File(title) + BE32(3) + QByteArray("junk") + Zeros(20);
     ReadAs(tagger, damaged, "a.m4a");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsTitle), "Title");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsTitle), "Title");
 
     // A 64-bit size beyond the file and a data atom longer than its item.
     const QByteArray huge = BE32(1) + QByteArray("free") + BE64(~0ull);
     const QByteArray longData = AtomT(Copyright("alb"), BE32(500) + QByteArray("data") + BE32(1) + Zeros(4) + "Al");
     ReadAs(tagger, Mp4File(longData) + huge, "a.m4a");
-    EXPECT_EQ(tagger.Text(TtaggerPlugin::tsAlbum), "Al");
+    EXPECT_EQ(tagger.Text(TtaggerPluginCore::tsAlbum), "Al");
 
     // Nothing of interest: no tag.
     ReadAs(tagger, Atom("ftyp", "M4A "), "a.m4a");
