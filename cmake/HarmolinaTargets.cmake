@@ -38,7 +38,7 @@ function(hm_add_tests prefix)
         add_test(NAME ${target} COMMAND ${target})
         set_tests_properties(${target} PROPERTIES
             TIMEOUT 900
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;HM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};HM_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;HM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};HM_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};GST_REGISTRY=${PROJECT_BINARY_DIR}/gst-registry.bin")
     endforeach()
 endfunction()
 
