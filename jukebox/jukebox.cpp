@@ -1,0 +1,432 @@
+#include "jukebox/jukebox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "foundation/clock.h"
+#include "foundation/ini_files.h"
+#include "foundation/log.h"
+#include "foundation/string_objects.h"
+#include "foundation/sysutils.h"
+#include "foundation/utils.h"
+#include "jukebox/jukebox_reporter.h"
+#include "jukebox/list_files.h"
+#include "jukebox/local_jukebox_list.h"
+#include "jukebox/url_list.h"
+#include "library/audio_tag_list.h"
+#include "library/dynamic_tag_info.h"
+#include "library/rating_weights.h"
+#include "playback/custom_player.h"
+
+namespace {
+
+bool SameFile(const TaudioTagPtr& A, const TaudioTagPtr& B) {
+    return A && B && A->Filename() == B->Filename();
+}
+
+}  // namespace
+
+TcustomJukebox::TcustomJukebox() {
+    FdynamicRules = std::make_unique<TdynamicRandomRules>();
+    FratingWeights = std::make_unique<TratingWeightsList>();
+
+    Fqueue = std::make_unique<TaudioTagList>();
+    Fqueue->SetOwnsObjects(true);
+    FsuperQueue = std::make_unique<TaudioTagList>();
+    FsuperQueue->SetOwnsObjects(true);
+    Fplaylist = std::make_unique<TaudioTagList>();
+    Fplaylist->SetOwnsObjects(true);
+    FcustomGlobal = std::make_unique<TaudioTagList>();
+    FupNext = std::make_unique<TaudioTagList>();
+    FhistoryList = std::make_unique<TaudioTagList>();
+    FhistoryList->SetOwnsObjects(true);
+    FstackerList = std::make_unique<TaudioTagList>();
+    FstackerList->SetLoop(true);
+    FstackerList->SetRandom(false);
+
+    FcustomGlobal->SetActive(true);
+    FcustomGlobal->SetRandom(true);
+    FcustomGlobal->SetLoop(true);
+    FsortedNames = std::make_unique<TmyStringList>();
+    FsortedNames->SetSorted(true);
+    FcustomGlobal->SetFileLookup(FsortedNames.get());
+    Fqueue->SetActive(true);
+    FsuperQueue->SetActive(true);
+
+    Fqueue->SetOnChange([this](TObject*) { QueueChanged(); });
+    FsuperQueue->SetOnChange([this](TObject*) { SuperQueueChanged(); });
+    Fplaylist->SetOnChange([this](TObject*) { OwnPlaylistChanged(); });
+    Fplaylist->SetOnModeChanged([this](TObject*) { OwnPlaylistChanged(); });
+    Fplaylist->SetOnActiveChanged([this](TObject*) { OwnPlaylistChanged(); });
+    FcustomGlobal->SetOnChange([this](TObject*) {
+        if (Fevents && Fevents->OnCustomGlobalChange) Fevents->OnCustomGlobalChange(this);
+    });
+}
+
+TcustomJukebox::~TcustomJukebox() {
+    if (Flibrary) Flibrary->SessionFreed(this);
+    Fplayer.reset();
+    Fqueue->SetOnChange(nullptr);
+    FsuperQueue->SetOnChange(nullptr);
+    Fplaylist->SetOnChange(nullptr);
+    Fplaylist->SetOnModeChanged(nullptr);
+    Fplaylist->SetOnActiveChanged(nullptr);
+    FcustomGlobal->SetOnChange(nullptr);
+}
+
+IjukeboxReporter& TcustomJukebox::Reporter() const {
+    if (Freporter) return *Freporter;
+    if (Flibrary) return Flibrary->Reporter();
+    return DefaultJukeboxReporter();
+}
+
+IlibraryHost& TcustomJukebox::Library() {
+    if (!Flibrary) throw Exception("The jukebox has no library");
+    return *Flibrary;
+}
+
+void TcustomJukebox::SetLibrary(TcustomlocalJukeboxList* Library) { Flibrary = Library; }
+
+QString TcustomJukebox::GetDataFolder() const {
+    if (Flibrary) return Flibrary->GetDataFolder();
+    return QCoreApplication::applicationDirPath();
+}
+
+void TcustomJukebox::SetPlayer(TcustomMediaPlayer* Player) {
+    if (Fplayer.get() == Player) return;
+    Fplayer.reset(Player);
+    if (Fplayer) Fplayer->SetEvents(FplayerEvents);
+}
+
+void TcustomJukebox::SetPlayerEvents(TcustomMediaPlayerEvents* Events) {
+    FplayerEvents = Events;
+    if (Fplayer) Fplayer->SetEvents(Events);
+}
+
+void TcustomJukebox::TellPlayer() {
+    if (Fplayer) Fplayer->RefreshNextTrack();
+}
+
+// ---- Files
+
+QString TcustomJukebox::DataFileName(const QString& Name) const {
+    const QString folder = NormalizeFolderPath(GetDataFolder());
+    return folder + (FfilePrefix.isEmpty() ? Name : FfilePrefix + "_" + Name);
+}
+
+QString TcustomJukebox::GetQueueFileName() const { return DataFileName("queue.dat"); }
+QString TcustomJukebox::GetPlaylistFileName() const { return DataFileName("playlist.dat"); }
+QString TcustomJukebox::GetStackerFileName() const { return DataFileName("stacker.dat"); }
+QString TcustomJukebox::GetHistoryFileName() const {
+    return NormalizeFolderPath(GetDataFolder()) + "history.txt";
+}
+
+TDateTime TcustomJukebox::GetQueueFileTime() const { return GetFileDateTime(GetQueueFileName()); }
+
+bool TcustomJukebox::LoadTagList(TaudioTagList& List, const QString& FileName, bool& LoadingFlag) {
+    LoadingFlag = true;
+    bool ok = false;
+    try {
+        ok = JbLoadTagList(List, FileName, false);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot read %1: %2").arg(FileName, e.what()));
+    }
+    LoadingFlag = false;
+    return ok;
+}
+
+bool TcustomJukebox::SaveTagList(const TaudioTagList& List, const QString& FileName) {
+    if (!ForceFolder(QFileInfo(FileName).absolutePath())) return false;
+    return JbSaveTagList(const_cast<TaudioTagList&>(List), FileName);
+}
+
+void TcustomJukebox::LoadAll() {
+    LoadPlaylist();
+    LoadQueue();
+    LoadStacker();
+}
+
+bool TcustomJukebox::LoadQueue() { return LoadTagList(*Fqueue, GetQueueFileName(), FqueueLoading); }
+
+bool TcustomJukebox::LoadPlaylist() {
+    return LoadTagList(*Fplaylist, GetPlaylistFileName(), FplaylistLoading);
+}
+
+bool TcustomJukebox::LoadStacker() { return true; }
+
+bool TcustomJukebox::SaveAll() {
+    const bool a = SavePlaylist();
+    const bool b = SaveQueue();
+    const bool c = SaveStacker();
+    return a && b && c;
+}
+
+bool TcustomJukebox::SaveQueue() { return SaveTagList(*Fqueue, GetQueueFileName()); }
+bool TcustomJukebox::SavePlaylist() { return SaveTagList(*Fplaylist, GetPlaylistFileName()); }
+bool TcustomJukebox::SaveStacker() { return true; }
+
+// ---- Change handlers
+
+void TcustomJukebox::QueueChanged() {
+    ++FqueueChangeCounter;
+    if (FautoSaveQueue && !FqueueLoading && FqueueChangeCounter % FqueueSaveInterval == 0) {
+        SaveQueue();
+        FqueueChangeCounter = 0;
+    }
+    TellPlayer();
+    FqueueTimeStamp = Now();
+    if (Fevents && Fevents->OnQueueChange) Fevents->OnQueueChange(this);
+}
+
+void TcustomJukebox::SuperQueueChanged() {
+    TellPlayer();
+    if (Fevents && Fevents->OnQueueChange) Fevents->OnQueueChange(this);
+}
+
+void TcustomJukebox::OwnPlaylistChanged() {
+    if (FautoSavePlaylist && !FplaylistLoading) SavePlaylist();
+    TellPlayer();
+    if (Fevents && Fevents->OnPlaylistChange) Fevents->OnPlaylistChange(this);
+}
+
+void TcustomJukebox::RebuildStackerList() {
+    FstackerList->BeginUpdate();
+    FstackerList->Clear();
+    FstackerList->SetActive(false);
+    FstackerList->EndUpdate();
+    TellPlayer();
+}
+
+// ---- Next track
+
+TaudioTagPtr TcustomJukebox::GetNextTrack() {
+    FnextCartridgeName.clear();
+    TjukeboxSource code = jsNone;
+    TaudioTagPtr track;
+    if (FsuperQueue->Active() && FsuperQueue->Count() > 0) {
+        track = FsuperQueue->GetTag(0);
+        code = jsSuperQueue;
+    }
+    if (FrepeatPlay && FcurrentTrack) {
+        track = FcurrentTrack;
+        code = FcurrentSource;
+    }
+    if (!track && Fqueue->Active() && Fqueue->Count() > 0) {
+        track = Fqueue->GetTag(0);
+        code = jsQueue;
+    }
+    if (!track) {
+        track = FstackerList->PeekNextTag();
+        code = jsStacker;
+    }
+    if (!track) {
+        track = Fplaylist->PeekNextTag();
+        code = jsOwnPlaylist;
+    }
+    if (!track && FactivatedPlaylist) {
+        track = FactivatedPlaylist->PeekNextTag();
+        code = jsActivePlaylist;
+    }
+    if (!track && !FrandomPlayURL.isEmpty() && Flibrary)
+        track = Flibrary->URLList().GetTrackByURL(FrandomPlayURL);
+    if (!track) {
+        track = FcustomGlobal->PeekNextTag();
+        code = jsRandomPool;
+    }
+    if (!track) code = jsNone;
+    FnextTrack = track;
+    FnextSource = code;
+    return track;
+}
+
+void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
+    if (FcurrentCartridgeName == kStartCartridge) FcurrentCartridgeName = FnextCartridgeName;
+    FcurrentSource = FnextSource;
+    TaudioTagPtr copy;
+    if (Track) {
+        copy = Track->Clone();
+        switch (FcurrentSource) {
+        case jsSuperQueue:
+            if (FsuperQueue->Count() > 0 && SameFile(FsuperQueue->GetTag(0), Track))
+                FsuperQueue->Delete(0);
+            break;
+        case jsQueue:
+            if (Fqueue->Count() > 0 && SameFile(Fqueue->GetTag(0), Track)) {
+                if (FLoopQueue)
+                    Fqueue->Move(0, Fqueue->Count() - 1);
+                else
+                    Fqueue->Delete(0);
+            }
+            break;
+        case jsOwnPlaylist:
+            if (SameFile(Fplaylist->PeekNextTag(), Track)) Fplaylist->GetNextTag();
+            break;
+        case jsActivePlaylist:
+            if (FactivatedPlaylist && FactivatedPlaylist->PeekNextTag())
+                FactivatedPlaylist->GetNextTag();
+            break;
+        case jsRandomPool:
+            if (SameFile(FcustomGlobal->PeekNextTag(), Track)) {
+                FcustomGlobal->GetNextTag();
+                if (Flibrary && Flibrary->StatisticsEnabled() && FdynamicRules->Enabled) {
+                    try {
+                        ApplyJukeboxRandomRules(*this, *FcustomGlobal);
+                    } catch (const std::exception& e) {
+                        LogMessage(QString("Random-play rules: %1").arg(e.what()));
+                    }
+                }
+            }
+            break;
+        default:
+            break;
+        }
+
+        FhistoryList->AddTag(copy);
+        const int limit = Flibrary ? Flibrary->HistoryLimit() : 0;
+        // The newest entries stay; the copy just added is always among them.
+        while (limit > 0 && FhistoryList->Count() > limit) FhistoryList->Delete(0);
+        if (Flibrary && Flibrary->StatisticsEnabled()) {
+            Flibrary->Statistics().TagPlayed(copy.get());
+            Flibrary->SaveStatistics();
+        }
+    }
+    FcurrentTrack = copy;
+    RefreshUpNext();
+    if (FcurrentCartridgeName == kStartCartridge) FcurrentCartridgeName.clear();
+}
+
+// ---- Random play
+
+TaudioTagList* TcustomJukebox::GetRandomPlaySource() const {
+    if (FrandomPlaySource) return FrandomPlaySource;
+    return Flibrary ? &Flibrary->GlobalList() : nullptr;
+}
+
+void TcustomJukebox::SetRandomPlaySource(const QString& Name) {
+    if (!Flibrary) return;
+    TaudioTagList* lists[] = {&Flibrary->VideoList(), &Flibrary->VideoClipList(),
+                              &Flibrary->KaraokeList()};
+    FrandomPlaySource = &Flibrary->GlobalList();
+    for (TaudioTagList* l : lists)
+        if (SameText(l->InternalTitle(), Name)) FrandomPlaySource = l;
+}
+
+void TcustomJukebox::BuildRandomPlayPool() {
+    if (!Flibrary) return;
+    TaudioTagList* source = GetRandomPlaySource();
+    FcustomGlobal->BeginUpdate();
+    try {
+        FcustomGlobal->Clear();
+        if (source)
+            for (const TaudioTagPtr& t : source->Items()) FcustomGlobal->AddTag(t);
+        if (Flibrary->StatisticsEnabled() && FratingWeights->Active() &&
+            FratingWeights->GetSelected()) {
+            // Weighted from what the filters left in the pool.
+            const std::vector<TaudioTagPtr> candidates = FcustomGlobal->Items();
+            try {
+                BuildRatingWeightedList(*this, *FcustomGlobal, candidates);
+            } catch (const std::exception& e) {
+                LogMessage(QString("Rating weights: %1").arg(e.what()));
+            }
+        }
+    } catch (...) {
+        FcustomGlobal->EndUpdate();
+        throw;
+    }
+    FcustomGlobal->EndUpdate();
+    TellPlayer();
+}
+
+void TcustomJukebox::RefreshUpNext() {
+    FupNext->BeginUpdate();
+    FupNext->Clear();
+    if (FcustomGlobal->Active() && !FstackerList->Active() && !FactivatedPlaylist) {
+        TrandomPointerList& order = FcustomGlobal->PlayOrder();
+        const int n = std::min(FrandomUpNextCount, order.GetCount());
+        for (int i = 0; i < n; ++i) FupNext->InsertTag(order.GetAt(i), FupNext->Count());
+    }
+    FupNext->EndUpdate();
+    if (Flibrary && Flibrary->StatisticsEnabled()) Flibrary->Statistics().AttachList(*FupNext);
+}
+
+void TcustomJukebox::RemoveUpNext(int Index) {
+    TrandomPointerList& order = FcustomGlobal->PlayOrder();
+    if (Index >= 0 && Index < order.GetCount()) order.ExtractAt(Index);
+    TellPlayer();
+    RefreshUpNext();
+}
+
+void TcustomJukebox::SetRandomPlayEnabled(bool Value) {
+    FcustomGlobal->SetActive(Value);
+    TellPlayer();
+    RefreshUpNext();
+}
+
+bool TcustomJukebox::IsRandomPlayActive() const { return FcustomGlobal->Active(); }
+
+void TcustomJukebox::SetRandomPlayURL(const QString& URL) {
+    FrandomPlayURL = URL;
+    TellPlayer();
+    RefreshUpNext();
+}
+
+void TcustomJukebox::SetRandomUpNextCount(int Value) {
+    FrandomUpNextCount = Value > 0 ? Value : 0;
+    RefreshUpNext();
+}
+
+void TcustomJukebox::SetRepeatPlay(bool Value) {
+    FrepeatPlay = Value;
+    TellPlayer();
+}
+
+// ---- Playlists
+
+void TcustomJukebox::ActivatePlaylist(TaudioTagList* List) {
+    if (Flibrary && List && Flibrary->IsPlaylist(List)) {
+        FactivatedPlaylist = List;
+        List->SetActive(true);
+    } else {
+        FactivatedPlaylist = nullptr;
+    }
+    if (Fevents && Fevents->OnActivePreloadedListChanged)
+        Fevents->OnActivePreloadedListChanged(this, FactivatedPlaylist);
+    TellPlayer();
+    RefreshUpNext();
+}
+
+void TcustomJukebox::ActivatePlaylistByName(const QString& Title) {
+    ActivatePlaylist(Flibrary ? Flibrary->GetPlaylistByTitle(Title) : nullptr);
+}
+
+void TcustomJukebox::ReactivatePlaylist() { ActivatePlaylist(FactivatedPlaylist); }
+
+// ---- Settings
+
+void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
+    FdynamicRules->LoadFromIni(Ini, Section + "DynamicRules");
+    FratingWeights->LoadFromIni(Ini, Section + "RatingWeights");
+    const TaudioTagList* source = GetRandomPlaySource();
+    SetRandomPlaySource(
+        Ini.ReadString(Section, "RandomPlaySource", source ? source->InternalTitle() : QString()));
+    ActivatePlaylistByName(Ini.ReadString(Section, "ActivePlaylist", QString()));
+    FLoopQueue = Ini.ReadBool(Section, "LoopQueue", false);
+    FuseDBQueryRule = Ini.ReadBool(Section, "UseDBQueryRule", false);
+    FdbQueryRule = Ini.ReadString(Section, "DBQueryRule", QString());
+    SetRandomUpNextCount(Ini.ReadInteger(Section, "RandomUpNextCount", 2));
+    SetRandomPlayURL(Ini.ReadString(Section, "RandomPlayURL", QString()));
+}
+
+void TcustomJukebox::SaveSettings(TMemIniFile& Ini, const QString& Section) {
+    FdynamicRules->SaveToIni(Ini, Section + "DynamicRules");
+    FratingWeights->SaveToIni(Ini, Section + "RatingWeights");
+    const TaudioTagList* source = GetRandomPlaySource();
+    Ini.WriteString(Section, "RandomPlaySource", source ? source->InternalTitle() : QString());
+    Ini.WriteBool(Section, "UseDBQueryRule", FuseDBQueryRule);
+    Ini.WriteString(Section, "DBQueryRule", FdbQueryRule);
+    Ini.WriteString(Section, "ActivePlaylist",
+                    FactivatedPlaylist ? FactivatedPlaylist->Title() : QString());
+    Ini.WriteBool(Section, "LoopQueue", FLoopQueue);
+    Ini.WriteInteger(Section, "RandomUpNextCount", FrandomUpNextCount);
+    Ini.WriteString(Section, "RandomPlayURL", FrandomPlayURL);
+}
