@@ -16,6 +16,7 @@
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
 #include "library/rating_weights.h"
+#include "library/tagger_lists_rules.h"
 #include "playback/custom_player.h"
 
 namespace {
@@ -52,6 +53,7 @@ TcustomJukebox::TcustomJukebox() {
     FcustomGlobal->SetFileLookup(FsortedNames.get());
     Fqueue->SetActive(true);
     FsuperQueue->SetActive(true);
+    Frules = std::make_unique<TtagListRules>();
 
     Fqueue->SetOnChange([this](TObject*) { QueueChanged(); });
     FsuperQueue->SetOnChange([this](TObject*) { SuperQueueChanged(); });
@@ -316,9 +318,13 @@ void TcustomJukebox::BuildRandomPlayPool() {
     TaudioTagList* source = GetRandomPlaySource();
     FcustomGlobal->BeginUpdate();
     try {
-        FcustomGlobal->Clear();
-        if (source)
-            for (const TaudioTagPtr& t : source->Items()) FcustomGlobal->AddTag(t);
+        if (Frules->IsActive() && source) {
+            Frules->Apply(*source, *FcustomGlobal, false);
+        } else {
+            FcustomGlobal->Clear();
+            if (source)
+                for (const TaudioTagPtr& t : source->Items()) FcustomGlobal->AddTag(t);
+        }
         if (Flibrary->StatisticsEnabled() && FratingWeights->Active() &&
             FratingWeights->GetSelected()) {
             // Weighted from what the filters left in the pool.
@@ -404,6 +410,7 @@ void TcustomJukebox::ReactivatePlaylist() { ActivatePlaylist(FactivatedPlaylist)
 // ---- Settings
 
 void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
+    Frules->LoadFromIni(Ini, Section + "Rules");
     FdynamicRules->LoadFromIni(Ini, Section + "DynamicRules");
     FratingWeights->LoadFromIni(Ini, Section + "RatingWeights");
     const TaudioTagList* source = GetRandomPlaySource();
@@ -418,6 +425,7 @@ void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
 }
 
 void TcustomJukebox::SaveSettings(TMemIniFile& Ini, const QString& Section) {
+    Frules->SaveToIni(Ini, Section + "Rules");
     FdynamicRules->SaveToIni(Ini, Section + "DynamicRules");
     FratingWeights->SaveToIni(Ini, Section + "RatingWeights");
     const TaudioTagList* source = GetRandomPlaySource();

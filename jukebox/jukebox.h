@@ -27,6 +27,7 @@ class TcustomlocalJukeboxList;
 class TdynamicRandomRules;
 class TratingWeightsList;
 class IjukeboxReporter;
+class TtagListRules;
 
 // Where the next or current track comes from.
 enum TjukeboxSource : uint8_t {
@@ -147,6 +148,7 @@ public:
     TaudioTagList& UpNext() const { return *FupNext; }
     TaudioTagList& HistoryList() const { return *FhistoryList; }
     TaudioTagList& StackerList() const { return *FstackerList; }
+    TtagListRules& Rules() const { return *Frules; }
 
     // ---- Switches
     bool AutoSavePlaylist() const { return FautoSavePlaylist; }
@@ -197,6 +199,7 @@ private:
     std::unique_ptr<TdynamicRandomRules> FdynamicRules;
     std::unique_ptr<TratingWeightsList> FratingWeights;
     std::unique_ptr<TcustomMediaPlayer> Fplayer;
+    std::unique_ptr<TtagListRules> Frules;
 
     TaudioTagPtr FnextTrack;
     TaudioTagPtr FcurrentTrack;

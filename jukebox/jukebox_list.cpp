@@ -16,6 +16,8 @@
 #include "jukebox/url_list.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
+#include "library/tagger_lists_groupings.h"
+#include "library/tagger_lists_rules.h"
 #include "library/tagger_loader.h"
 
 namespace {
@@ -50,11 +52,24 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
         FkaraokeFolders = std::make_unique<TmyStringList>();
         FmusicVideoFolders = std::make_unique<TmyStringList>();
     });
+    Guard("FalbumList", [&] { FalbumList = std::make_unique<TaudioTagAlbumList>(); });
+    Guard("FartistList", [&] { FartistList = std::make_unique<TaudioTagArtistList>(); });
+    Guard("FtitleList", [&] {
+        FtitleList = std::make_unique<TaudioTagArtistList>();
+        FtitleList->SetIsAlphaList(true);
+    });
     Guard("FglobalList", [&] { FglobalList = MakeMediaList("Music", 1); });
     Guard("FvideoList", [&] {
         FvideoList = MakeMediaList("Videos", 2);
         FvideoList->SetNoChangeOnSort(true);
     });
+    Guard("FgenreList", [&] { FgenreList = std::make_unique<TaudioTagGenreList>(); });
+    Guard("FvideoGenreList", [&] {
+        FvideoGenreList = std::make_unique<TaudioTagGenreList>();
+        FvideoGenreList->SetUseArtists(false);
+        FvideoGenreList->SetUseAlbums(false);
+    });
+    Guard("FyearList", [&] { FyearList = std::make_unique<TaudioTagYearList>(); });
     Guard("FaudioFileList", [&] { FaudioFileList = MakeFileIndex(); });
     Guard("FvideoFileList", [&] { FvideoFileList = MakeFileIndex(); });
     Guard("FurlList", [&] {
@@ -63,6 +78,8 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     });
     FloadGenres = true;
     FloadYears = true;
+    Guard("FrulesCollection",
+          [&] { FrulesCollection = std::make_unique<TtagListRulesCollection>(); });
     Guard("FvideoImportList", [&] { FvideoImportList = std::make_unique<TStringList>(); });
     Guard("FaudioImportList", [&] { FaudioImportList = std::make_unique<TStringList>(); });
     Guard("Video and Karaoke Lists", [&] {
@@ -230,6 +247,7 @@ void TcustomJukeboxList::LoadLists() {
     try {
         LoadTagListFile(*FglobalList, FilterFile("jukebox.dat"), false);
         if (FloadCDs) LoadCDLists();
+        if (FenableIndexes) FindexesLoaded = LoadIndexFiles();
     } catch (const std::exception& e) {
         LogMessage(QString("Loading the library: %1").arg(e.what()));
     }
@@ -280,7 +298,10 @@ void TcustomJukeboxList::LoadURLs() {
 
 void TcustomJukeboxList::LoadPopularity() {}
 
-void TcustomJukeboxList::LoadRules() {}
+void TcustomJukeboxList::LoadRules() {
+    const QString file = DataFile(kRulesFileName);
+    if (SafeFileExists(file)) FrulesCollection->LoadFromFile(file);
+}
 
 bool TcustomJukeboxList::LoadStatistics() {
     if (!FstatisticsEnabled || !FdynamicInfo) return true;
@@ -318,7 +339,10 @@ bool TcustomJukeboxList::SaveVideoClipList() {
 
 bool TcustomJukeboxList::SavePlaylists() { return true; }
 
-bool TcustomJukeboxList::SaveRules() { return true; }
+bool TcustomJukeboxList::SaveRules() {
+    if (!ForceFolder(FdataFolder)) return false;
+    return FrulesCollection->SaveToFile(DataFile(kRulesFileName));
+}
 
 bool TcustomJukeboxList::SavePopularity() { return true; }
 
@@ -363,19 +387,41 @@ void TcustomJukeboxList::OpenLibrary() {
             }
         }
         DoListProcessStart(FglobalList.get(), "Processing Tag Information");
+        FartistList->BeginUpdate();
+        FalbumList->BeginUpdate();
+        FtitleList->BeginUpdate();
+        FgenreList->BeginUpdate();
+        FyearList->BeginUpdate();
         FaudioFileList->BeginUpdate();
         try {
             const auto& items = FglobalList->Items();
             if (!FindexesLoaded) {
+                FartistList->Clear();
+                FalbumList->Clear();
+                FtitleList->Clear();
+                FgenreList->Clear();
+                FyearList->Clear();
                 const int n = int(items.size());
                 for (int i = 0; i < n; ++i) {
-                    items[size_t(i)]->SetMasterIndex(i);
+                    const TaudioTagPtr& t = items[size_t(i)];
                     if (i % 10 == 0) {
                         try {
                             DoListProcess(FglobalList.get(), i, n);
                         } catch (...) {
                         }
                     }
+                    t->SetMasterIndex(i);
+                    if (FloadArtistsAlbums) {
+                        FalbumList->AddTag(t);
+                        FartistList->AddTag(t);
+                        FtitleList->AddTag(t);
+                    }
+                    if (FloadGenres) FgenreList->AddTag(t);
+                    if (FloadYears) FyearList->AddTag(t);
+                }
+                if (FloadArtistsAlbums) {
+                    FartistList->LinkAlbums(*FalbumList);
+                    FartistList->BuildMappedNames();
                 }
             }
             RebuildFileIndex(*FglobalList, *FaudioFileList);
@@ -383,6 +429,12 @@ void TcustomJukeboxList::OpenLibrary() {
             ShowException(e);
         }
         FaudioFileList->EndUpdate();
+        FgenreList->EndUpdate();
+        FyearList->EndUpdate();
+        FalbumList->EndUpdate();
+        FartistList->EndUpdate();
+        FtitleList->EndUpdate();
+        if (!FindexesLoaded && FenableIndexes) SaveIndexFiles();
         DoListProcessFinished(FglobalList.get());
         if (FstatisticsEnabled) RelinkLibraryStatistics(*this);
         if (Fevents && Fevents->OnGlobalListChange) Fevents->OnGlobalListChange(this);
@@ -396,6 +448,14 @@ void TcustomJukeboxList::ProcessMediaInfo() {
     DoListProcessStart(FvideoList.get(), "Processing Video File Information");
     FvideoList->SortBy(tstTitle);
     RebuildFileIndex(*FvideoList, *FvideoFileList);
+    FvideoGenreList->BeginUpdate();
+    FvideoGenreList->Clear();
+    const auto& videos = FvideoList->Items();
+    for (int i = 0; i < int(videos.size()); ++i) {
+        DoListProcess(FvideoList.get(), i, int(videos.size()));
+        FvideoGenreList->AddTag(videos[size_t(i)]);
+    }
+    FvideoGenreList->EndUpdate();
     DoListProcessFinished(FvideoList.get());
     if (Fevents && Fevents->OnVideoListChange) Fevents->OnVideoListChange(this);
 }
@@ -424,7 +484,57 @@ void TcustomJukeboxList::ProcessVideoClipList() {
     if (Fevents && Fevents->OnMusicVideoListChange) Fevents->OnMusicVideoListChange(this);
 }
 
-void TcustomJukeboxList::ReprocessYears() {}
+void TcustomJukeboxList::ReprocessYears() {
+    if (!FloadYears || FindexesLoaded) return;
+    DoListProcessStart(FglobalList.get(), "Reprocessing Years");
+    FyearList->BeginUpdate();
+    FyearList->Clear();
+    const auto& items = FglobalList->Items();
+    const int n = int(items.size());
+    for (int i = 0; i < n; ++i) {
+        if (i % 10 == 0) DoListProcess(FglobalList.get(), i, n);
+        FyearList->AddTag(items[size_t(i)]);
+    }
+    FyearList->EndUpdate();
+    ForceFolder(GetFilterFolder());
+    FyearList->SaveIndexFile(FilterFile("years.idx"));
+    DoListProcessFinished(FglobalList.get());
+}
+
+bool TcustomJukeboxList::LoadIndexFiles() {
+    for (const char* name : kIndexFiles)
+        if (!SafeFileExists(FilterFile(name))) return false;
+    // From here on the groupings come from the files; a damaged file leaves
+    // its grouping with what it read, as a rebuild would be without indexes.
+    const TaudioTagList& master = *FglobalList;
+    bool ok = true;
+    const auto step = [&](const char* message, const std::function<bool()>& load) {
+        DoListProcessStart(FglobalList.get(), message);
+        QCoreApplication::processEvents();
+        ok = load() && ok;
+    };
+    step("Loading Artist Index",
+         [&] { return FartistList->LoadIndexFile(FilterFile("artists.idx"), master); });
+    step("Loading Title Index",
+         [&] { return FtitleList->LoadIndexFile(FilterFile("titles.idx"), master); });
+    step("Loading Album Index",
+         [&] { return FalbumList->LoadIndexFile(FilterFile("albums.idx"), master); });
+    step("Loading Genre Index",
+         [&] { return FgenreList->LoadIndexFile(FilterFile("genres.idx"), master); });
+    step("Loading Year Index",
+         [&] { return FyearList->LoadIndexFile(FilterFile("years.idx"), master); });
+    if (!ok) LogMessage("An index file could not be read; the groupings are rebuilt");
+    return ok;
+}
+
+void TcustomJukeboxList::SaveIndexFiles() {
+    ForceFolder(GetFilterFolder());
+    FalbumList->SaveIndexFile(FilterFile("albums.idx"));
+    FartistList->SaveIndexFile(FilterFile("artists.idx"));
+    FtitleList->SaveIndexFile(FilterFile("titles.idx"));
+    FgenreList->SaveIndexFile(FilterFile("genres.idx"));
+    FyearList->SaveIndexFile(FilterFile("years.idx"));
+}
 
 void TcustomJukeboxList::RecreateIndexes() {
     FglobalLoading = true;
@@ -584,6 +694,10 @@ void TcustomJukeboxList::LoadSettings(TMemIniFile& Ini, const QString& Section) 
         Ini.ReadBool(Section, "ArtistFromParentFolder", g.ArtistFromParentFolder()));
     g.SetOverrideTagInfo(Ini.ReadBool(Section, "AlwaysOverrideWithFileMasks", false));
     FenableIndexes = Ini.ReadBool(Section, "EnableIndexes", true);
+    FartistList->SetMapThe(Ini.ReadBool(Section, "ArtistMappingsMapThe", true));
+    FartistList->SetMappingsNoDuplicates(
+        Ini.ReadBool(Section, "ArtistMappingsNoDuplicates", false));
+    FyearList->SetMode(Ini.ReadInteger(Section, "YearMode", 0) == 1 ? ymDecades : ymYears);
     if (FdynamicInfo) FdynamicInfo->LoadAutoRatings(Ini, Section, QString());
     SetDBFilterName(Ini.ReadString(Section, "DBFilterName", QString()));
     const QString csv = Ini.ReadString(Section, "CSVChar", QString());
@@ -622,6 +736,9 @@ void TcustomJukeboxList::SaveSettings(TMemIniFile& Ini, const QString& Section) 
         Ini.WriteString(Section, "VideoListMask", FvideoList->VideoFileMask());
         Ini.WriteBool(Section, "VideoListFolderAsGenre", FvideoListFolderAsGenre);
     }
+    Ini.WriteBool(Section, "ArtistMappingsMapThe", FartistList->MapThe());
+    Ini.WriteBool(Section, "ArtistMappingsNoDuplicates", FartistList->MappingsNoDuplicates());
+    Ini.WriteInteger(Section, "YearMode", int(FyearList->Mode()));
     Ini.WriteString(Section, "CSVChar", QString(CSVDelimiter()));
     if (g.UseVideoFileMask()) {
         Ini.WriteBool(Section, "UseVideoMask", true);

@@ -26,6 +26,11 @@ class TimagesFilenameList;
 class TcustomMediaPlayerEvents;
 class TcustomJukeboxList;
 class IjukeboxReporter;
+class TaudioTagAlbumList;
+class TaudioTagArtistList;
+class TaudioTagGenreList;
+class TaudioTagYearList;
+class TtagListRulesCollection;
 
 using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
 
@@ -152,6 +157,13 @@ public:
     TStringList& KaraokeImportList() const { return *FkaraokeImportList; }
     TStringList& MusicVideoImportList() const { return *FmusicVideoImportList; }
     TimagesFilenameList& SlideShowImages() const { return *FslideShowImages; }
+    TaudioTagAlbumList& AlbumList() const { return *FalbumList; }
+    TaudioTagArtistList& ArtistList() const { return *FartistList; }
+    TaudioTagArtistList& TitleList() const { return *FtitleList; }
+    TaudioTagGenreList& GenreList() const { return *FgenreList; }
+    TaudioTagYearList& YearList() const { return *FyearList; }
+    TaudioTagGenreList& VideoGenreList() const { return *FvideoGenreList; }
+    TtagListRulesCollection& RulesCollection() const { return *FrulesCollection; }
 
     // ---- Switches
     bool AutoSaveGlobal() const { return FautoSaveGlobal; }
@@ -209,10 +221,15 @@ protected:
 
 private:
     void RebuildFileIndex(TaudioTagList& List, TStringList& Index);
+    bool LoadIndexFiles();
+    void SaveIndexFiles();
 
     QString FdataFolder;
     std::unique_ptr<TmyStringList> FaudioFileList;
     std::unique_ptr<TmyStringList> FvideoFileList;
+    std::unique_ptr<TaudioTagAlbumList> FalbumList;
+    std::unique_ptr<TaudioTagArtistList> FartistList;
+    std::unique_ptr<TaudioTagArtistList> FtitleList;
     std::unique_ptr<TaudioTagList> FglobalList;
     std::unique_ptr<TaudioTagList> FvideoList;
     std::unique_ptr<TmyStringList> FaudioFolders;
@@ -235,8 +252,12 @@ private:
     bool FautoSaveKaraokeList = false;
     bool FautoSaveMusicVideoList = false;
     bool FisUpdating = false;
+    std::unique_ptr<TaudioTagGenreList> FgenreList;
+    std::unique_ptr<TaudioTagYearList> FyearList;
     std::unique_ptr<TurlList> FurlList;
     bool FloadArtistsAlbums = true;
+    std::unique_ptr<TaudioTagGenreList> FvideoGenreList;
+    std::unique_ptr<TtagListRulesCollection> FrulesCollection;
     std::unique_ptr<TStringList> FaudioImportList;
     std::unique_ptr<TStringList> FvideoImportList;
     std::unique_ptr<TimagesFilenameList> FslideShowImages;

@@ -5,13 +5,9 @@
 
 bool JbLoadTagList(TaudioTagList& List, const QString& FileName, bool Append) {
     if (!SafeFileExists(FileName)) return true;
-    (void)List;
-    (void)Append;
-    return false;
+    return List.LoadFromFile(FileName, Append);
 }
 
 bool JbSaveTagList(TaudioTagList& List, const QString& FileName) {
-    (void)List;
-    (void)FileName;
-    return false;
+    return List.SaveToFile(FileName);
 }

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "foundation/string_list.h"
+#include "jukebox/tests/jukebox_fixture.h"
+#include "jukebox/url_list.h"
+#include <QFileInfo>
+#include "library/dynamic_tag_info.h"
+
+namespace {
+
+struct QueueChanges {
+    TcustomJukeboxEvents Events;
+    int Count = 0;
+    explicit QueueChanges(TlocalJukebox& J) {
+        Events.OnQueueChange = [this](TObject*) { ++Count; };
+        J.SetEvents(&Events);
+    }
+};
+
+}  // namespace
+
+TEST(JukeboxOperations, QueueAddTwiceGivesTwoIndependentClones) {
+    JukeboxFixture f;
+    TaudioTagPtr a = MakeTrack("/m/a.mp3");
+    f.Library->QueueAdd(a);
+    f.Library->QueueAdd(a);
+    TaudioTagList& q = f.Jukebox().Queue();
+    ASSERT_EQ(q.Count(), 2);
+    EXPECT_NE(q.GetTag(0), a);
+    EXPECT_NE(q.GetTag(0), q.GetTag(1));
+    a->SetTitle("changed");
+    EXPECT_EQ(q.GetTag(0)->Title(), "/m/a.mp3");
+    EXPECT_EQ(f.Library->Statistics().FindInfo("/m/a.mp3")->TimesQueued(), 2);
+}
+
+TEST(JukeboxOperations, QueueAddTracksClonesAndCountsOnlyAddedTracks) {
+    JukeboxFixture f;
+    f.Library->QueueAdd(MakeTrack("/m/old.mp3"));
+    TaudioTagPtr a = MakeTrack("/m/a.mp3"), b = MakeTrack("/m/b.mp3"), c = MakeTrack("/m/c.mp3");
+    f.Jukebox().Queue().SetMax(2);
+    TStringList tracks;
+    tracks.AddObject("a", a.get());
+    tracks.AddObject("b", b.get());
+    tracks.AddObject("c", c.get());
+    tracks.AddObject("none", nullptr);
+    f.Library->QueueAddTracks(tracks, false, false);
+    TaudioTagList& q = f.Jukebox().Queue();
+    EXPECT_EQ(JukeboxFixture::Files(q), QStringList({"/m/a.mp3", "/m/b.mp3"}));
+    EXPECT_NE(q.GetTag(0), a);
+    EXPECT_EQ(f.Library->Statistics().FindInfo("/m/b.mp3")->TimesQueued(), 1);
+    // Refused by the queue's maximum: not counted.
+    EXPECT_FALSE(f.Library->Statistics().FindInfo("/m/c.mp3"));
+}
+
+TEST(JukeboxOperations, NoDuplicatesRefusesSameTitleAndArtistWithoutCounting) {
+    JukeboxFixture f;
+    f.Library->SetQueueNoDuplicates(true);
+    f.Library->QueueAdd(MakeTrack("/m/a.mp3", "Song", "Band"));
+    f.Library->QueueAdd(MakeTrack("/m/b.mp3", "SONG", "band"));
+    f.Library->QueueAddAtTop(MakeTrack("/m/c.mp3", "song", "BAND"));
+    EXPECT_EQ(f.Jukebox().Queue().Count(), 1);
+    EXPECT_FALSE(f.Library->Statistics().FindInfo("/m/b.mp3"));
+    EXPECT_FALSE(f.Library->Statistics().FindInfo("/m/c.mp3"));
+}
+
+TEST(JukeboxOperations, QueueAddAtTopAndSuperQueueAdd) {
+    JukeboxFixture f;
+    f.Library->QueueAdd(MakeTrack("/m/a.mp3"));
+    f.Library->QueueAddAtTop(MakeTrack("/m/top.mp3"));
+    EXPECT_EQ(JukeboxFixture::Files(f.Jukebox().Queue()), QStringList({"/m/top.mp3", "/m/a.mp3"}));
+    f.Library->SuperQueueAdd(MakeTrack("/m/s.mp3"));
+    EXPECT_EQ(f.Jukebox().SuperQueue().Count(), 1);
+    EXPECT_FALSE(f.Library->Statistics().FindInfo("/m/s.mp3"));
+}
+
+TEST(JukeboxOperations, PlayNowWithoutPlayerDoesNothing) {
+    JukeboxFixture f;
+    f.Library->PlayNow(MakeTrack("/m/a.mp3"));
+    EXPECT_EQ(f.Jukebox().Queue().Count(), 0);
+    EXPECT_FALSE(f.Library->Statistics().FindInfo("/m/a.mp3"));
+}
+
+TEST(JukeboxOperations, QueueRotateMovesHeadToEndInOneChange) {
+    struct Case {
+        QStringList Queue;
+        int Count;
+        QStringList Expected;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c"}, 2, {"c", "a", "b"}},
+        {{"a", "b", "c"}, 0, {"a", "b", "c"}},
+        {{"a", "b", "c"}, 4, {"b", "c", "a"}},
+        {{}, 3, {}},
+    };
+    for (const Case& c : cases) {
+        JukeboxFixture f;
+        for (const QString& n : c.Queue) f.Library->QueueAdd(MakeTrack(n));
+        QueueChanges changes(f.Jukebox());
+        f.Library->QueueRotate(c.Count);
+        EXPECT_EQ(JukeboxFixture::Files(f.Jukebox().Queue()), c.Expected);
+        EXPECT_EQ(changes.Count, 1);
+    }
+}
+
+TEST(JukeboxOperations, QueueMovesAndDeletesIgnoreBadIndexes) {
+    JukeboxFixture f;
+    for (const char* n : {"a", "b", "c"}) f.Library->QueueAdd(MakeTrack(n));
+    TaudioTagList& q = f.Jukebox().Queue();
+    QueueChanges changes(f.Jukebox());
+    f.Library->QueueMoveUp(0);
+    f.Library->QueueMoveDown(2);
+    f.Library->QueueMove(0, 3);
+    f.Library->QueueMove(-1, 0);
+    f.Library->QueueDelete(3);
+    EXPECT_EQ(JukeboxFixture::Files(q), QStringList({"a", "b", "c"}));
+    f.Library->QueueMoveUp(2);
+    EXPECT_EQ(JukeboxFixture::Files(q), QStringList({"a", "c", "b"}));
+    f.Library->QueueMoveDown(0);
+    EXPECT_EQ(JukeboxFixture::Files(q), QStringList({"c", "a", "b"}));
+    f.Library->QueueMove(2, 0);
+    EXPECT_EQ(JukeboxFixture::Files(q), QStringList({"b", "c", "a"}));
+    f.Library->QueueDelete(1);
+    EXPECT_EQ(JukeboxFixture::Files(q), QStringList({"b", "a"}));
+    f.Library->QueueClear();
+    EXPECT_EQ(q.Count(), 0);
+    // Moves leave the statistics alone.
+    EXPECT_EQ(f.Library->Statistics().FindInfo("a")->TimesQueued(), 1);
+}
+
+TEST(JukeboxOperations, QueueAddListCopiesEveryTrack) {
+    JukeboxFixture f;
+    TaudioTagList album;
+    album.AddTag(MakeTrack("/m/1.mp3"));
+    album.AddTag(MakeTrack("/m/2.mp3"));
+    f.Library->QueueAddList(album);
+    TaudioTagList& q = f.Jukebox().Queue();
+    EXPECT_EQ(JukeboxFixture::Files(q), QStringList({"/m/1.mp3", "/m/2.mp3"}));
+    EXPECT_NE(q.GetTag(0), album.GetTag(0));
+    EXPECT_EQ(f.Library->Statistics().FindInfo("/m/2.mp3")->TimesQueued(), 1);
+}
+
+TEST(JukeboxOperations, URLsAddAndDelete) {
+    JukeboxFixture f;
+    f.Library->SetAutoSaveURLs(true);
+    f.Library->AddURL("Jazz", "http://jazz/");
+    f.Library->AddURL("jazz", "http://jazz2/");
+    EXPECT_EQ(f.Library->URLList().Count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(f.Path("internetradio.dat")));
+    f.Library->DeleteURL("JAZZ");
+    EXPECT_EQ(f.Library->URLList().Count(), 0);
+}
