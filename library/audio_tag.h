@@ -199,6 +199,9 @@ public:
     // column of each; nothing unless exactly 15 indexes are given.
     void AssignFromColumns(const QStringList& Columns, const std::vector<int>& Indexes);
     static void GetCSVColumnNames(TStringList& List);
+    // One row of the tag-list CSV export (the columns of
+    // TaudioTagList::GetCSVHeader but the last), joined with CSVDelimiter.
+    QString GetCSVLine(bool WithStatistics) const;
 
     // Every word of Query (split at spaces, upper-cased) starts at a word
     // start of Text (given upper-cased); with SkipNonLetters, characters that

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/binary_stream.h"
 #include "foundation/component.h"
 #include "foundation/event_lists.h"
 #include "foundation/published_properties.h"
@@ -353,6 +354,46 @@ public:
                           bool Append, uint32_t MediaMask, bool SplitWords) const;
     // A short fingerprint: "0" when empty.
     QString Hash() const;
+
+    // ---- Files (tag_list_files.cpp)
+    // Inside one update: without Append clears; reads the tag-list file
+    // (DataSize := its size). False when it is missing, unreadable or not a
+    // complete tag list (the tags read before the damage stay).
+    // DriveLetter is accepted for callers and ignored (no drive letters here).
+    bool LoadFromFile(const QString& FileName, bool Append = false, QChar DriveLetter = QChar());
+    // Reads a "ZATL" stream: header, then the tag records (MasterIndex :=
+    // position in the stream). A playlist file named by the header that
+    // exists, with a FileLookup set, gives the tags instead (LoadM3U) and the
+    // records are skipped. False for a wrong magic or a damaged stream.
+    bool LoadFromBinaryStream(TbinaryReader& Stream, bool Append = false, QChar DriveLetter = QChar());
+    // An empty name shows "No File Supplied". Written through a temporary
+    // file (DataSize := bytes written); false (logged) when it failed.
+    bool SaveToFile(const QString& FileName);
+    // Returns the bytes written.
+    qsizetype SaveToBinaryStream(TbinaryWriter& Stream) const;
+    // The "IXTL" block: count, then each tag's MasterIndex.
+    void SaveIndexToStream(TbinaryWriter& Stream) const;
+    // Clears, then adds Master's tag at each stored position (positions
+    // outside Master add nothing). False (the reader failed) for a missing
+    // or damaged block.
+    bool LoadIndexFromStream(TbinaryReader& Stream, const TaudioTagList& Master);
+    // The files an M3U playlist names, each completed with the playlist's
+    // folder when relative ("\\" read as "/"); comment lines skipped.
+    static QStringList ReadM3UFileNames(const QString& FileName);
+    // Inside one update: adds the playlist's files (the library's tag from
+    // FileLookup when it has the file, else a tag read from the file; names
+    // of missing files add nothing); without Append the list is replaced
+    // and Filename := FileName.
+    void LoadM3U(const QString& FileName, bool Append);
+    // Writes the list as an M3U playlist (see the .cpp); Filename :=
+    // FileName. False (logged) when the file could not be written.
+    bool ExportM3U(const QString& FileName, bool AppendToExisting, bool AddDummyEntry, bool Extended);
+    // Writes the list as CSV rows after a header line (or after the file's
+    // lines with Append), each ending in PlaylistName. False (logged) when
+    // the file could not be written.
+    bool ExportCSV(const QString& FileName, bool Append, bool WithStatistics, bool DummyRows,
+                   const QString& PlaylistName);
+    static QString GetCSVHeader(bool WithStatistics);
 
     // ---- Progress events
     void DoListProcessStart(const QString& Text);

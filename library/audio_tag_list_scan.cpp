@@ -11,7 +11,6 @@
 
 #include "foundation/app_log.h"
 #include "foundation/clock.h"
-#include "foundation/component_stream.h"
 #include "foundation/delphi_format.h"
 #include "foundation/exceptions.h"
 #include "foundation/log.h"
@@ -115,34 +114,20 @@ void LogTo(const QString& LogFile, const QString& Line) {
 // ---- The folder cache file ----------------------------------------------------
 
 // Reads a saved tag list; false when the file is missing or unreadable.
-// (Interim form until the tag-list file arrives: a count and tag records.)
-bool LoadCacheFile(const QString& FileName, std::vector<TaudioTagPtr>& Tags) {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
-    TbinaryReader in(bytes);
-    int32_t count = 0;
-    if (!in.ReadInt32(count) || count < 0) return false;
-    for (int32_t i = 0; i < count && in.Ok(); ++i) {
-        TaudioTagPtr tag;
-        const bool ok = ReadComponentRecord(in, [&](const QString&, const TpropTable*& Table) -> TObject* {
-            tag = std::make_shared<TaudioTag>();
-            Table = &TaudioTag::Table();
-            return tag.get();
-        });
-        if (!ok) return false;
-        if (tag) Tags.push_back(tag);
-    }
-    return true;
+void LoadCacheFile(const QString& FileName, std::vector<TaudioTagPtr>& Tags) {
+    TaudioTagList list;
+    list.SetNoShuffle(true);
+    list.LoadFromFile(FileName, false, QChar());  // a damaged file keeps what it gave
+    Tags = list.Items();
 }
 
 bool SaveCacheFile(const QString& FileName, const std::vector<TaudioTagPtr>& Tags) {
-    QByteArray bytes;
-    TbinaryWriter out(bytes);
-    out.WriteInt32(int32_t(Tags.size()));
-    for (const TaudioTagPtr& t : Tags) WriteComponentRecord(out, t.get(), "TaudioTag", &TaudioTag::Table());
-    QFile f(FileName);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    TaudioTagList list;
+    list.SetNoShuffle(true);
+    list.BeginUpdate();
+    for (const TaudioTagPtr& t : Tags) list.AddTag(t);
+    list.EndUpdate();
+    return list.SaveToFile(FileName);
 }
 
 // ---- Reading one file ----------------------------------------------------------
@@ -407,7 +392,7 @@ void TaudioTagList::RemoveMissingFiles() {
     BeginUpdate();
     try {
         if (!FFilename.isEmpty() && FileExists(FFilename)) {
-            // LoadM3U(FFilename, false);
+            LoadM3U(FFilename, false);
         } else {
             FFilename.clear();
             const int n = GetCount();

@@ -401,6 +401,15 @@ TEST(AudioTagListQueries, RemoveMissingFiles) {
     list.RemoveMissingFiles();
     EXPECT_EQ(Titles(list), QStringList({"here"}));
     EXPECT_EQ(list.Filename(), "");
+
+    // A list from a playlist that still exists is read from it again.
+    ASSERT_TRUE(WriteText(dir.filePath("list.m3u"), "#EXTM3U\r\nhere.mp3\r\ngone.mp3\r\n"));
+    list.AddTag(MakeTag("", "other", dir.filePath("other.mp3")));
+    list.SetFilename(dir.filePath("list.m3u"));
+    list.RemoveMissingFiles();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetTag(0)->Filename(), dir.filePath("here.mp3"));
+    EXPECT_EQ(list.Filename(), dir.filePath("list.m3u"));
 }
 
 // ---- Display lines and queries

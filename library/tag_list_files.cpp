@@ -1,0 +1,1022 @@
+#include "library/tag_list_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/component_stream.h"
+#include "foundation/exceptions.h"
+#include "foundation/log.h"
+#include "foundation/my_csv.h"
+#include "foundation/string_list.h"
+#include "foundation/sysutils.h"
+#include "foundation/text_encoding.h"
+#include "foundation/utils.h"
+#include "library/audio_tag_list.h"
+#include "library/dynamic_tag_info.h"
+#include "platform/dialog_service.h"
+
+namespace {
+
+// "TPF0", class name "TaudioTag", empty name, two end markers.
+constexpr int64_t kMinRecordBytes = 4 + 10 + 1 + 2;
+constexpr int kMaxListDepth = 16;
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+// The range of dates FormatDateTime handles (years 1 to 9999).
+constexpr double kMinDate = -693593.0;
+constexpr double kMaxDate = 2958466.0;
+
+// ---- Properties of a tag record, in stream order.
+enum TtagProp : int {
+    tpTag,
+    tpRelativePath,
+    tpFilename,
+    tpArtist,
+    tpTitle,
+    tpAlbum,
+    tpComment,
+    tpTrackNo,
+    tpDate,
+    tpGenreID,
+    tpGenreString,
+    tpBitRate,
+    tpDuration,
+    tpSampleRate,
+    tpChannels,
+    tpChannelMode,
+    tpTagType,
+    tpModDate,
+    tpDiscoverDate,
+    tpMediaType,
+    tpData,
+    tpExtraFields,
+    tpTrackIndex,
+    tpRealArtist,
+    tpCount
+};
+
+const char* const kPropNames[tpCount] = {
+    "Tag",          "RelativePath",
+    "Filename",     "Artist",
+    "Title",        "Album",
+    "Comment",      "TrackNo",
+    "Date",         "GenreID",
+    "GenreString",  "BitRate",
+    "Duration",     "SampleRate",
+    "Channels",     "ChannelMode",
+    "TagType",      "ModDate",
+    "DiscoverDate", "MediaType",
+    "Data",         "ExtraFields.Strings",
+    "TrackIndex",   "RealArtist",
+};
+
+enum class TpropClass { Integer, Text, Date, List, ReadOnly };
+
+TpropClass ClassOf(int p) {
+    switch (p) {
+        case tpTag:
+        case tpTrackNo:
+        case tpGenreID:
+        case tpBitRate:
+        case tpDuration:
+        case tpSampleRate:
+        case tpChannels:
+        case tpMediaType:
+        case tpData:
+        case tpTrackIndex:
+            return TpropClass::Integer;
+        case tpModDate:
+        case tpDiscoverDate:
+            return TpropClass::Date;
+        case tpExtraFields:
+            return TpropClass::List;
+        case tpChannelMode:
+            return TpropClass::ReadOnly;
+        default:
+            return TpropClass::Text;
+    }
+}
+
+bool IsAscii(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+void WriteName(TbinaryWriter& out, const char* name) {
+    const size_t n = std::strlen(name);
+    out.WriteUInt8(uint8_t(n));
+    out.WriteBytes(name, qsizetype(n));
+}
+
+void WriteInteger(TbinaryWriter& out, int32_t v) {
+    if (v >= -128 && v <= 127) {
+        out.WriteUInt8(vaInt8);
+        out.WriteUInt8(uint8_t(int8_t(v)));
+    } else if (v >= -32768 && v <= 32767) {
+        out.WriteUInt8(vaInt16);
+        out.WriteInt16(int16_t(v));
+    } else {
+        out.WriteUInt8(vaInt32);
+        out.WriteInt32(v);
+    }
+}
+
+// A text value; wide text only for property values, never list lines.
+void WriteText(TbinaryWriter& out, const QString& s, bool allowWide) {
+    if (IsAscii(s)) {
+        const QByteArray b = s.toLatin1();
+        if (b.size() <= 255) {
+            out.WriteUInt8(vaString);
+            out.WriteUInt8(uint8_t(b.size()));
+        } else {
+            out.WriteUInt8(vaLString);
+            out.WriteInt32(int32_t(b.size()));
+        }
+        out.WriteBytes(b);
+        return;
+    }
+    const QByteArray utf8 = s.toUtf8();
+    if (allowWide && utf8.size() >= 2 * s.size()) {
+        out.WriteUInt8(vaWString);
+        out.WriteInt32(int32_t(s.size()));
+        for (QChar c : s) out.WriteInt16(int16_t(c.unicode()));
+        return;
+    }
+    out.WriteUInt8(vaUTF8String);
+    out.WriteInt32(int32_t(utf8.size()));
+    out.WriteBytes(utf8);
+}
+
+void WriteTextProp(TbinaryWriter& out, int p, const QString& s) {
+    if (s.isEmpty()) return;
+    WriteName(out, kPropNames[p]);
+    WriteText(out, s, true);
+}
+
+void WriteIntProp(TbinaryWriter& out, int p, int32_t v) {
+    WriteName(out, kPropNames[p]);
+    WriteInteger(out, v);
+}
+
+void WriteDateProp(TbinaryWriter& out, int p, double v) {
+    if (v == 0) return;
+    WriteName(out, kPropNames[p]);
+    out.WriteUInt8(vaExtended);
+    out.WriteExtended(v);
+}
+
+// ---- Reading values of any type.
+
+struct Tvalue {
+    enum Kind { None, Int, Float, Text, Bool, List } kind = None;
+    int64_t i = 0;
+    double d = 0;
+    QString s;
+    QStringList lines;
+};
+
+bool ReadShortBytes(TbinaryReader& in, QByteArray& b) {
+    uint8_t n;
+    return in.ReadUInt8(n) && in.ReadBytes(n, b);
+}
+
+bool ReadLongBytes(TbinaryReader& in, QByteArray& b) {
+    int32_t n;
+    if (!in.ReadInt32(n)) return false;
+    return in.ReadBytes(n, b);  // fails for a negative length or one past the end
+}
+
+bool ReadValue(TbinaryReader& in, uint8_t type, Tvalue& v, int depth) {
+    QByteArray b;
+    switch (type) {
+        case vaNull:
+        case vaNil:
+            v.kind = Tvalue::None;
+            return true;
+        case vaList: {
+            if (depth >= kMaxListDepth) {
+                in.Fail();
+                return false;
+            }
+            v.kind = Tvalue::List;
+            for (;;) {
+                uint8_t t;
+                if (!in.ReadUInt8(t)) return false;
+                if (t == vaNull) return true;
+                Tvalue item;
+                if (!ReadValue(in, t, item, depth + 1)) return false;
+                switch (item.kind) {
+                    case Tvalue::Text:
+                        v.lines.append(item.s);
+                        break;
+                    case Tvalue::Int:
+                        v.lines.append(QString::number(item.i));
+                        break;
+                    case Tvalue::Float:
+                        v.lines.append(Variant(item.d).ToString());
+                        break;
+                    case Tvalue::Bool:
+                        v.lines.append(item.i ? QStringLiteral("True") : QStringLiteral("False"));
+                        break;
+                    default:
+                        v.lines.append(QString());
+                        break;
+                }
+            }
+        }
+        case vaInt8: {
+            uint8_t x;
+            if (!in.ReadUInt8(x)) return false;
+            v.kind = Tvalue::Int;
+            v.i = int8_t(x);
+            return true;
+        }
+        case vaInt16: {
+            int16_t x;
+            if (!in.ReadInt16(x)) return false;
+            v.kind = Tvalue::Int;
+            v.i = x;
+            return true;
+        }
+        case vaInt32: {
+            int32_t x;
+            if (!in.ReadInt32(x)) return false;
+            v.kind = Tvalue::Int;
+            v.i = x;
+            return true;
+        }
+        case vaInt64: {
+            int64_t x;
+            if (!in.ReadInt64(x)) return false;
+            v.kind = Tvalue::Int;
+            v.i = x;
+            return true;
+        }
+        case vaExtended:
+            v.kind = Tvalue::Float;
+            return in.ReadExtended(v.d);
+        case vaDouble:
+        case vaDate:
+            v.kind = Tvalue::Float;
+            return in.ReadDouble(v.d);
+        case vaSingle: {
+            int32_t bits;
+            if (!in.ReadInt32(bits)) return false;
+            float f;
+            std::memcpy(&f, &bits, 4);
+            v.kind = Tvalue::Float;
+            v.d = double(f);
+            return true;
+        }
+        case vaCurrency: {
+            int64_t x;
+            if (!in.ReadInt64(x)) return false;
+            v.kind = Tvalue::Float;
+            v.d = double(x) / 10000.0;
+            return true;
+        }
+        case vaString:
+        case vaIdent:
+            if (!ReadShortBytes(in, b)) return false;
+            v.kind = Tvalue::Text;
+            v.s = DecodeAnsiText(b);
+            return true;
+        case vaLString:
+            if (!ReadLongBytes(in, b)) return false;
+            v.kind = Tvalue::Text;
+            v.s = DecodeAnsiText(b);
+            return true;
+        case vaUTF8String:
+            if (!ReadLongBytes(in, b)) return false;
+            v.kind = Tvalue::Text;
+            v.s = QString::fromUtf8(b);
+            return true;
+        case vaWString: {
+            int32_t n;
+            if (!in.ReadInt32(n) || n < 0 || n > in.Remaining() / 2 ||
+                !in.ReadBytes(qsizetype(n) * 2, b)) {
+                in.Fail();
+                return false;
+            }
+            QString s(n, Qt::Uninitialized);
+            const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+            for (int32_t k = 0; k < n; ++k) s[k] = QChar(char16_t(p[2 * k] | (p[2 * k + 1] << 8)));
+            v.kind = Tvalue::Text;
+            v.s = s;
+            return true;
+        }
+        case vaFalse:
+        case vaTrue:
+            v.kind = Tvalue::Bool;
+            v.i = type == vaTrue ? -1 : 0;
+            return true;
+        case vaBinary: {
+            int32_t n;
+            if (!in.ReadInt32(n) || !in.Skip(n)) return false;
+            v.kind = Tvalue::None;
+            return true;
+        }
+        case vaSet:
+            for (;;) {
+                if (!ReadShortBytes(in, b)) return false;
+                if (b.isEmpty()) break;
+            }
+            v.kind = Tvalue::None;
+            return true;
+        default:  // collections and unknown types
+            in.Fail();
+            return false;
+    }
+}
+
+// An integer from a value of any type; false when it has none.
+bool ToInteger(const Tvalue& v, int64_t& out) {
+    switch (v.kind) {
+        case Tvalue::Int:
+        case Tvalue::Bool:
+            out = v.i;
+            return true;
+        case Tvalue::Float:
+            if (!std::isfinite(v.d) || std::fabs(v.d) >= 9.2e18) return false;
+            out = int64_t(std::nearbyint(v.d));
+            return true;
+        case Tvalue::Text: {
+            bool ok = false;
+            const qlonglong x = v.s.trimmed().toLongLong(&ok);
+            if (!ok) return false;
+            out = x;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool ToDate(const Tvalue& v, double& out) {
+    double d;
+    switch (v.kind) {
+        case Tvalue::Int:
+            d = double(v.i);
+            break;
+        case Tvalue::Float:
+            d = v.d;
+            break;
+        case Tvalue::Text: {
+            bool ok = false;
+            d = v.s.trimmed().toDouble(&ok);
+            if (!ok) return false;
+            break;
+        }
+        default:
+            return false;
+    }
+    // Outside the years 1 to 9999 no date routine can show it.
+    if (!std::isfinite(d) || d < kMinDate || d > kMaxDate) return false;
+    out = d;
+    return true;
+}
+
+bool ToText(const Tvalue& v, QString& out) {
+    switch (v.kind) {
+        case Tvalue::Text:
+            out = v.s;
+            return true;
+        case Tvalue::Int:
+            out = QString::number(v.i);
+            return true;
+        case Tvalue::Float:
+            out = Variant(v.d).ToString();
+            return true;
+        case Tvalue::Bool:
+            out = v.i ? QStringLiteral("True") : QStringLiteral("False");
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString PathText(const QString& s) {
+    QString r = s;
+    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return r;
+}
+
+void Apply(TaudioTag& tag, int p, const Tvalue& v) {
+    switch (ClassOf(p)) {
+        case TpropClass::Integer: {
+            int64_t x;
+            if (!ToInteger(v, x)) return;
+            const uint32_t u = uint32_t(x);  // unsigned values are stored as their signed pattern
+            switch (p) {
+                case tpTag:
+                    tag.SetTag(intptr_t(x));
+                    break;
+                case tpTrackNo:
+                    tag.SetTrackNo(u);
+                    break;
+                case tpGenreID:
+                    tag.SetGenreID(u);
+                    break;
+                case tpBitRate:
+                    tag.SetBitRate(u);
+                    break;
+                case tpDuration:
+                    tag.SetDuration(u);
+                    break;
+                case tpSampleRate:
+                    tag.SetSampleRate(u);
+                    break;
+                case tpChannels:
+                    tag.SetChannels(u);
+                    break;
+                case tpMediaType:
+                    tag.SetMediaType(u);
+                    break;
+                case tpData:
+                    tag.SetData(u);
+                    break;
+                case tpTrackIndex:
+                    tag.SetTrackIndex(int32_t(u));
+                    break;
+                default:
+                    break;
+            }
+            return;
+        }
+        case TpropClass::Date: {
+            double d;
+            if (!ToDate(v, d)) return;
+            if (p == tpModDate)
+                tag.SetModDate(d);
+            else
+                tag.SetDiscoverDate(d);
+            return;
+        }
+        case TpropClass::List: {
+            if (v.kind != Tvalue::List) return;
+            TXMLerStringList& list = tag.ExtraFields();
+            list.BeginUpdate();
+            list.Clear();
+            list.AddStrings(v.lines);
+            list.EndUpdate();
+            return;
+        }
+        case TpropClass::ReadOnly:
+            return;
+        case TpropClass::Text: {
+            QString s;
+            if (!ToText(v, s)) return;
+            switch (p) {
+                case tpRelativePath:
+                    tag.SetRelativePath(PathText(s));
+                    break;
+                case tpFilename:
+                    tag.SetFilename(PathText(s));
+                    break;
+                case tpArtist:
+                    tag.SetArtist(s);
+                    break;
+                case tpTitle:
+                    tag.SetTitle(s);
+                    break;
+                case tpAlbum:
+                    tag.SetAlbum(s);
+                    break;
+                case tpComment:
+                    tag.SetComment(s);
+                    break;
+                case tpDate:
+                    tag.SetDate(s);
+                    break;
+                case tpGenreString:
+                    tag.SetGenreString(s);
+                    break;
+                case tpTagType:
+                    tag.SetTagType(s);
+                    break;
+                case tpRealArtist:
+                    tag.SetRealArtist(s);
+                    break;
+                default:
+                    break;
+            }
+            return;
+        }
+    }
+}
+
+// The property of a stored name (ignoring case), starting the search at the
+// one expected next; -1 when unknown.
+int FindProp(const QByteArray& name, int hint) {
+    for (int k = 0; k < tpCount; ++k) {
+        const int p = (hint + k) % tpCount;
+        const char* n = kPropNames[p];
+        if (qsizetype(std::strlen(n)) == name.size() &&
+            qstrnicmp(n, name.constData(), name.size()) == 0)
+            return p;
+    }
+    return -1;
+}
+
+// Cuts UTF-8 bytes to at most Max bytes without splitting a character.
+QByteArray CutUtf8(QByteArray b, int max) {
+    if (b.size() <= max) return b;
+    qsizetype n = max;
+    while (n > 0 && (uint8_t(b[n]) & 0xC0) == 0x80) --n;
+    b.truncate(n);
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tag records
+
+void WriteAudioTagRecord(TbinaryWriter& Out, const TaudioTag& Tag) {
+    Out.WriteBytes("TPF0", 4);
+    WriteName(Out, "TaudioTag");
+    Out.WriteUInt8(0);  // no component name
+    if (Tag.Tag() != 0) WriteIntProp(Out, tpTag, int32_t(Tag.Tag()));
+    WriteTextProp(Out, tpRelativePath, Tag.RelativePath());
+    WriteTextProp(Out, tpFilename, Tag.Filename());
+    WriteTextProp(Out, tpArtist, Tag.Artist());
+    WriteTextProp(Out, tpTitle, Tag.Title());
+    WriteTextProp(Out, tpAlbum, Tag.Album());
+    WriteTextProp(Out, tpComment, Tag.Comment());
+    WriteIntProp(Out, tpTrackNo, int32_t(Tag.TrackNo()));
+    WriteTextProp(Out, tpDate, Tag.Date());
+    WriteIntProp(Out, tpGenreID, int32_t(Tag.GenreID()));
+    WriteTextProp(Out, tpGenreString, Tag.GenreString());
+    WriteIntProp(Out, tpBitRate, int32_t(Tag.BitRate()));
+    WriteIntProp(Out, tpDuration, int32_t(Tag.Duration()));
+    WriteIntProp(Out, tpSampleRate, int32_t(Tag.SampleRate()));
+    WriteIntProp(Out, tpChannels, int32_t(Tag.Channels()));
+    WriteTextProp(Out, tpTagType, Tag.TagType());
+    WriteDateProp(Out, tpModDate, Tag.ModDate());
+    WriteDateProp(Out, tpDiscoverDate, Tag.DiscoverDate());
+    WriteIntProp(Out, tpMediaType, int32_t(Tag.MediaType()));
+    WriteIntProp(Out, tpData, int32_t(Tag.Data()));
+    const TXMLerStringList& extra = Tag.ExtraFields();
+    if (extra.Count() > 0) {
+        WriteName(Out, kPropNames[tpExtraFields]);
+        Out.WriteUInt8(vaList);
+        for (int i = 0; i < extra.Count(); ++i) WriteText(Out, extra.Strings(i), false);
+        Out.WriteUInt8(vaNull);
+    }
+    if (Tag.TrackIndex() != 0) WriteIntProp(Out, tpTrackIndex, Tag.TrackIndex());
+    WriteTextProp(Out, tpRealArtist, Tag.RealArtist());
+    Out.WriteUInt8(0);  // end of properties
+    Out.WriteUInt8(0);  // end of children
+}
+
+bool ReadAudioTagRecord(TbinaryReader& In, TaudioTagPtr& Tag) {
+    Tag.reset();
+    QByteArray sig, className, name;
+    if (!In.ReadBytes(4, sig) || sig != "TPF0") {
+        In.Fail();
+        return false;
+    }
+    if (!ReadShortBytes(In, className) || !ReadShortBytes(In, name)) return false;
+    TaudioTagPtr tag;
+    if (qstricmp(className.constData(), "TaudioTag") == 0) tag = std::make_shared<TaudioTag>();
+    int hint = 0;
+    for (;;) {
+        if (!ReadShortBytes(In, name)) return false;
+        if (name.isEmpty()) break;  // end of properties
+        uint8_t type;
+        if (!In.ReadUInt8(type)) return false;
+        Tvalue value;
+        if (!ReadValue(In, type, value, 0)) return false;
+        if (!tag) continue;
+        const int p = FindProp(name, hint);
+        if (p < 0) continue;
+        hint = p + 1;
+        Apply(*tag, p, value);
+    }
+    uint8_t endOfChildren;
+    if (!In.ReadUInt8(endOfChildren)) return false;
+    if (endOfChildren != 0) {
+        In.Fail();
+        return false;
+    }
+    Tag = std::move(tag);
+    return true;
+}
+
+// ---------------------------------------------------------------- texts
+
+void WriteLengthText(TbinaryWriter& Out, const QString& Text, int MaxBytes) {
+    const QByteArray b = CutUtf8(Text.toUtf8(), MaxBytes);
+    Out.WriteInt32(int32_t(b.size()));
+    Out.WriteBytes(b);
+}
+
+bool ReadLengthText(TbinaryReader& In, QString& Text, int MaxBytes) {
+    int32_t n;
+    if (!In.ReadInt32(n)) return false;
+    if (n < 0 || n > MaxBytes) {
+        In.Fail();
+        return false;
+    }
+    QByteArray b;
+    if (!In.ReadBytes(n, b)) return false;
+    const qsizetype zero = b.indexOf('\0');
+    if (zero >= 0) b.truncate(zero);
+    Text = DecodeAnsiText(b);
+    return true;
+}
+
+// ---------------------------------------------------------------- index files
+
+void WriteIndexHeader(TbinaryWriter& Out, const char Magic[4], int32_t Count) {
+    Out.WriteBytes(Magic, 4);
+    Out.WriteInt32(Count);
+}
+
+bool ReadIndexHeader(TbinaryReader& In, const char Magic[4], int32_t& Count) {
+    if (In.Remaining() < 8) return false;
+    TbinaryReader peek = In;
+    QByteArray magic;
+    if (!peek.ReadBytes(4, magic) || std::memcmp(magic.constData(), Magic, 4) != 0) return false;
+    In = peek;
+    return In.ReadInt32(Count);
+}
+
+bool CountFits(TbinaryReader& In, int64_t Count, int64_t MinBytes) {
+    if (Count < 0 || (MinBytes > 0 && Count > In.Remaining() / MinBytes)) {
+        In.Fail();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- whole files
+
+bool SaveBytesToFile(const QString& FileName, const QByteArray& Bytes) {
+    if (FileName.isEmpty()) return false;
+    QString error;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) QThread::msleep(20);
+        QSaveFile file(FileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+            continue;
+        }
+        if (file.write(Bytes) != Bytes.size()) {
+            error = file.errorString();
+            file.cancelWriting();
+            continue;
+        }
+        if (file.commit()) return true;
+        error = file.errorString();
+    }
+    LogMessage(QString("Cannot write %1: %2").arg(FileName, error));
+    return false;
+}
+
+bool LoadBytesFromFile(const QString& FileName, QByteArray& Bytes) {
+    Bytes.clear();
+    QFile file(FileName);
+    if (!file.exists()) return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        LogMessage(QString("Cannot read %1: %2").arg(FileName, file.errorString()));
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        LogMessage(QString("Cannot read %1: the file is too large").arg(FileName));
+        return false;
+    }
+    Bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        LogMessage(QString("Cannot read %1: %2").arg(FileName, file.errorString()));
+        Bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- TaudioTagList
+
+qsizetype TaudioTagList::SaveToBinaryStream(TbinaryWriter& Stream) const {
+    const qsizetype start = Stream.Size();
+    Stream.WriteBytes("ZATL", 4);
+    WriteLengthText(Stream, FTitle, kMaxHeaderTextBytes);
+    Stream.WriteUInt8(FActive ? 1 : 0);
+    Stream.WriteUInt8(FPlayMode & 7);
+    WriteLengthText(Stream, FFilename, kMaxHeaderTextBytes);
+    Stream.WriteInt32(int32_t(FItems.size()));
+    for (const TaudioTagPtr& tag : FItems) WriteAudioTagRecord(Stream, *tag);
+    return Stream.Size() - start;
+}
+
+bool TaudioTagList::LoadFromBinaryStream(TbinaryReader& Stream, bool Append, QChar DriveLetter) {
+    Q_UNUSED(DriveLetter);  // drive letters have no meaning here
+    DoListProcessStart(QStringLiteral("Loading..."));
+    BeginUpdate();
+    bool ok = false;
+    try {
+        if (!Append) Clear();
+        QByteArray magic;
+        if (Stream.Remaining() >= 4 && Stream.ReadBytes(4, magic) && magic == "ZATL") {
+            QString title, filename;
+            uint8_t active = 0, mode = 0;
+            int32_t count = 0;
+            if (ReadLengthText(Stream, title, kMaxHeaderTextRead) && Stream.ReadUInt8(active) &&
+                Stream.ReadUInt8(mode) && ReadLengthText(Stream, filename, kMaxHeaderTextRead)) {
+                SetTitle(title);
+                SetActive(active != 0);
+                SetPlayMode(TaudioTagListModes(mode & 7));
+                SetFilename(PathText(filename));
+                if (Stream.ReadInt32(count) && CountFits(Stream, count, kMinRecordBytes)) {
+                    const bool fromPlaylist =
+                        !FFilename.isEmpty() && FFileLookup && QFileInfo(FFilename).isFile();
+                    if (fromPlaylist) LoadM3U(FFilename, false);
+                    ok = true;
+                    for (int32_t i = 0; i < count; ++i) {
+                        TaudioTagPtr tag;
+                        if (!ReadAudioTagRecord(Stream, tag)) {
+                            ok = false;
+                            break;
+                        }
+                        if (!tag || fromPlaylist) continue;
+                        tag->SetMasterIndex(i);
+                        AddTag(tag);
+                        if (i % 10 == 0) DoListProcess(i, count, tag);
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot load the tag list %1: %2").arg(FTitle, ExceptionMessage(e)));
+        ok = false;
+    }
+    EndUpdate();
+    DoListProcessFinished();
+    return ok;
+}
+
+bool TaudioTagList::LoadFromFile(const QString& FileName, bool Append, QChar DriveLetter) {
+    BeginUpdate();
+    bool ok = false;
+    try {
+        if (!Append) Clear();
+        QByteArray bytes;
+        if (LoadBytesFromFile(FileName, bytes)) {
+            FDataSize = bytes.size();
+            TbinaryReader reader(bytes);
+            ok = LoadFromBinaryStream(reader, true, DriveLetter);
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot load %1: %2").arg(FileName, ExceptionMessage(e)));
+        ok = false;
+    }
+    EndUpdate();
+    return ok;
+}
+
+bool TaudioTagList::SaveToFile(const QString& FileName) {
+    if (FileName.isEmpty()) {
+        ShowMessage(QStringLiteral("No File Supplied"));
+        return false;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(FItems.size()) * 256 + 64);
+    TbinaryWriter writer(bytes);
+    FDataSize = SaveToBinaryStream(writer);
+    return SaveBytesToFile(FileName, bytes);
+}
+
+void TaudioTagList::SaveIndexToStream(TbinaryWriter& Stream) const {
+    WriteIndexHeader(Stream, "IXTL", int32_t(FItems.size()));
+    for (const TaudioTagPtr& tag : FItems) Stream.WriteInt32(tag->MasterIndex());
+}
+
+bool TaudioTagList::LoadIndexFromStream(TbinaryReader& Stream, const TaudioTagList& Master) {
+    BeginUpdate();
+    bool ok = false;
+    try {
+        Clear();
+        int32_t count = 0;
+        if (ReadIndexHeader(Stream, "IXTL", count) && CountFits(Stream, count, 4)) {
+            ok = true;
+            const int masterCount = Master.GetCount();
+            for (int32_t i = 0; i < count; ++i) {
+                int32_t position;
+                if (!Stream.ReadInt32(position)) {
+                    ok = false;
+                    break;
+                }
+                if (position >= 0 && position < masterCount) AddTag(Master.GetTag(position));
+            }
+        } else {
+            Stream.Fail();
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot load the index of %1: %2").arg(FTitle, ExceptionMessage(e)));
+        ok = false;
+    }
+    EndUpdate();
+    return ok;
+}
+
+// ---------------------------------------------------------------- M3U
+
+namespace {
+
+// The lines of a text file; empty when it cannot be read.
+QStringList ReadLines(const QString& FileName) {
+    QByteArray bytes;
+    if (!LoadBytesFromFile(FileName, bytes)) return {};
+    TStringList lines;
+    lines.SetText(DecodeAnsiText(bytes));
+    return lines.ToStringList();
+}
+
+bool SaveLines(const QString& FileName, const QStringList& Lines) {
+    QString text;
+    for (const QString& line : Lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return SaveBytesToFile(FileName, text.toUtf8());
+}
+
+}  // namespace
+
+QStringList TaudioTagList::ReadM3UFileNames(const QString& FileName) {
+    QStringList names;
+    QString folder = QFileInfo(FileName).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    for (const QString& raw : ReadLines(FileName)) {
+        if (raw.isEmpty() || raw.startsWith(QLatin1Char('#'))) continue;
+        QString name = PathText(raw);
+        if (!name.startsWith(QLatin1Char('/'))) name.prepend(folder);
+        names << name;
+    }
+    return names;
+}
+
+void TaudioTagList::LoadM3U(const QString& FileName, bool Append) {
+    BeginUpdate();
+    try {
+        if (!Append) Clear();
+        if (QFileInfo(FileName).isFile()) {
+            const QStringList names = ReadM3UFileNames(FileName);
+            DoListProcessStart(QStringLiteral("Adding Files..."));
+            for (int i = 0; i < names.size(); ++i) {
+                const QString& name = names[i];
+                TaudioTagPtr added;
+                int at = -1;
+                TaudioTag* known = nullptr;
+                if (FFileLookup && FFileLookup->Find(name, at))
+                    known = dynamic_cast<TaudioTag*>(FFileLookup->Objects(at));
+                if (known) {
+                    added = AddCopy(*known);
+                } else if (QFileInfo(name).isFile()) {
+                    auto tag = std::make_shared<TaudioTag>();
+                    tag->SetFilename(name);
+                    tag->ReadTags(TtagReadReport::Log);
+                    if (AddTag(tag)) added = tag;
+                }
+                DoListProcess(i, int(names.size()), added);
+            }
+            DoListProcessFinished();
+        }
+        if (!Append) SetFilename(FileName);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot read the playlist %1: %2").arg(FileName, ExceptionMessage(e)));
+    }
+    EndUpdate();
+}
+
+bool TaudioTagList::ExportM3U(const QString& FileName, bool AppendToExisting, bool AddDummyEntry,
+                              bool Extended) {
+    QStringList lines;
+    if (AppendToExisting && QFileInfo(FileName).isFile()) lines = ReadLines(FileName);
+    if (Extended) {
+        if (lines.isEmpty() || lines.first() != QLatin1String("#EXTM3U"))
+            lines.insert(0, QStringLiteral("#EXTM3U"));
+        if (AddDummyEntry) {
+            lines.insert(1, QStringLiteral("#EXTINF:0,Dummy Entry"));
+            lines.insert(2, QStringLiteral("DoesNotExist"));
+        }
+    }
+    for (const TaudioTagPtr& tag : FItems) {
+        if (Extended) {
+            QString display = tag->Artist();
+            if (!tag->Artist().isEmpty() && !tag->Title().isEmpty())
+                display += QLatin1String(" - ");
+            display += tag->Title();
+            lines << QStringLiteral("#EXTINF:%1,%2").arg(tag->Duration()).arg(display);
+        }
+        lines << tag->Filename();
+    }
+    const bool ok = SaveLines(FileName, lines);
+    SetFilename(FileName);
+    return ok;
+}
+
+// ---------------------------------------------------------------- CSV
+
+namespace {
+
+const char* const kCSVColumns[] = {
+    "Filename",  "PathPart", "FilePart",   "ExtPart",    "AlbumPath",   "Title",
+    "Artist",    "Album",    "Comment",    "TagDate",    "GenreID",     "GenreString",
+    "TrackNo",   "BitRate",  "Duration",   "SampleRate", "Channels",    "ChannelMode",
+    "MediaType", "TagType",  "TrackIndex", "ModDate",    "ExtraFields",
+};
+
+}  // namespace
+
+QString TaudioTagList::GetCSVHeader(bool WithStatistics) {
+    TStringList names;
+    for (const char* name : kCSVColumns) names.Add(QString::fromLatin1(name));
+    if (WithStatistics) TdynamicTagInfo::AddCSVNames(names);
+    names.Add(QStringLiteral("PlaylistName"));
+    return JoinDelimitedText(CSVDelimiter(), names);
+}
+
+QString TaudioTag::GetCSVLine(bool WithStatistics) const {
+    const qsizetype slash = FFilename.lastIndexOf(QLatin1Char('/'));
+    const QString path = FFilename.left(slash + 1);
+    const QString file = FFilename.mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 ? file.mid(dot + 1) : QString();
+    bool numeric = false;
+    const int year = FDate.trimmed().toInt(&numeric);
+    TStringList extras;
+    for (int i = 0; i < ExtraFields().Count(); ++i) {
+        const QString line = ExtraFields().Strings(i);
+        if (line.startsWith(QLatin1String("USLT="), Qt::CaseInsensitive)) continue;
+        extras.Add(RemoveControlChars(line));
+    }
+    TStringList f;
+    f.Add(FFilename);
+    f.Add(path);
+    f.Add(file);
+    f.Add(ext);
+    f.Add(path + (FAlbum.isEmpty() ? QStringLiteral("[No Album]") : FAlbum));
+    f.Add(FTitle);
+    f.Add(FArtist);
+    f.Add(FAlbum);
+    f.Add(RemoveControlChars(FComment));
+    f.Add(QString::number(numeric ? year : 0));
+    f.Add(QString::number(FGenreID));
+    f.Add(FGenreString);
+    f.Add(QString::number(FTrackNo));
+    f.Add(QString::number(FBitRate));
+    f.Add(QString::number(int64_t(FDuration) * 1000));
+    f.Add(QString::number(FSampleRate));
+    f.Add(QString::number(FChannels));
+    f.Add(ChannelMode());
+    f.Add(QString::number(FMediaType));
+    f.Add(FTagType);
+    f.Add(QString::number(FTrackIndex));
+    f.Add(DateToStr(FModDate));
+    f.Add(JoinCSVText(extras));
+    if (WithStatistics) {
+        const auto info = std::dynamic_pointer_cast<TdynamicTagInfo>(FStatsEntry.lock());
+        if (info)
+            info->AddCSVValues(f);
+        else
+            TdynamicTagInfo::AddCSVDefaults(f);
+    }
+    return JoinDelimitedText(CSVDelimiter(), f);
+}
+
+bool TaudioTagList::ExportCSV(const QString& FileName, bool Append, bool WithStatistics,
+                              bool DummyRows, const QString& PlaylistName) {
+    DoListProcessStart(QStringLiteral("Creating CSV File..."));
+    bool ok = false;
+    try {
+        QStringList lines;
+        if (Append && QFileInfo(FileName).isFile())
+            lines = ReadLines(FileName);
+        else
+            lines << GetCSVHeader(WithStatistics);
+        const QString suffix = QString(CSVDelimiter()) + QuoteField(CSVDelimiter(), PlaylistName);
+        if (DummyRows) {
+            TaudioTag dummy;
+            dummy.SetTitle(QStringLiteral("[Dummy]"));
+            dummy.SetArtist(QStringLiteral("[Dummy]"));
+            dummy.SetAlbum(QStringLiteral("[Dummy]"));
+            const QString row = dummy.GetCSVLine(WithStatistics) + suffix;
+            for (int i = 0; i < 51; ++i) lines << row;
+        }
+        const int count = GetCount();
+        for (int i = 0; i < count; ++i) {
+            lines << FItems[size_t(i)]->GetCSVLine(WithStatistics) + suffix;
+            DoListProcess(i, count, FItems[size_t(i)]);
+        }
+        ok = SaveLines(FileName, lines);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot export %1: %2").arg(FileName, ExceptionMessage(e)));
+    }
+    DoListProcessFinished();
+    return ok;
+}

@@ -1,0 +1,511 @@
+// Tag-list files: the bytes of headers and tag records, round trips, index
+// blocks and strings, damaged input, M3U and CSV.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
+#include "foundation/component_stream.h"
+#include "foundation/string_list.h"
+#include "library/audio_tag_list.h"
+#include "library/tag_list_files.h"
+#include "platform/dialog_service.h"
+#include "testsupport/test_support.h"
+
+namespace {
+
+using testsupport::FromHex;
+using testsupport::HexBytes;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+// A tag with nothing set (no discovery date either).
+TaudioTagPtr BareTag() {
+    auto tag = std::make_shared<TaudioTag>();
+    tag->SetDiscoverDate(0);
+    return tag;
+}
+
+QByteArray Record(const TaudioTag& tag) {
+    QByteArray out;
+    TbinaryWriter w(out);
+    WriteAudioTagRecord(w, tag);
+    return out;
+}
+
+QByteArray Name(const char* name) {
+    return QByteArray(1, char(strlen(name))) + name;
+}
+
+// One property entry: its name, then the value's bytes.
+QByteArray Entry(const char* name, const QByteArray& value) {
+    return Name(name) + value;
+}
+
+TaudioTagPtr ReadBack(const QByteArray& bytes) {
+    TbinaryReader r(bytes);
+    TaudioTagPtr tag;
+    EXPECT_TRUE(ReadAudioTagRecord(r, tag)) << HexBytes(bytes).toStdString();
+    EXPECT_TRUE(r.AtEnd());
+    return tag;
+}
+
+// A tag with every stored value set.
+TaudioTagPtr FullTag(int n) {
+    auto t = BareTag();
+    t->SetRelativePath(QString("Music/a%1.mp3").arg(n));
+    t->SetFilename(QString("/m/Music/a%1.mp3").arg(n));
+    t->SetArtist(QString("Artist %1 feat. Müller").arg(n));
+    t->SetTitle(QString("日本の歌 %1").arg(n));
+    t->SetAlbum("Album");
+    t->SetComment(QString(300, 'c'));
+    t->SetTrackNo(uint32_t(n));
+    t->SetDate("1999");
+    t->SetGenreID(255);
+    t->SetGenreString("Rock");
+    t->SetBitRate(320);
+    t->SetDuration(215);
+    t->SetSampleRate(44100);
+    t->SetChannels(2);
+    t->SetTagType("id3V2");
+    t->SetModDate(45000.5);
+    t->SetDiscoverDate(45001.25);
+    t->SetMediaType(0xFFFFFFFFu);
+    t->SetData(70000);
+    t->ExtraFields().Add("TPE2=Band");
+    t->ExtraFields().Add("USLT=la la ü");
+    t->SetTrackIndex(n + 1);
+    t->SetRealArtist("Real");
+    return t;
+}
+
+void ExpectSameTag(const TaudioTag& a, const TaudioTag& b) {
+    EXPECT_EQ(a.RelativePath(), b.RelativePath());
+    EXPECT_EQ(a.Filename(), b.Filename());
+    EXPECT_EQ(a.Artist(), b.Artist());
+    EXPECT_EQ(a.Title(), b.Title());
+    EXPECT_EQ(a.UpperTitle(), b.UpperTitle());
+    EXPECT_EQ(a.Album(), b.Album());
+    EXPECT_EQ(a.Comment(), b.Comment());
+    EXPECT_EQ(a.TrackNo(), b.TrackNo());
+    EXPECT_EQ(a.Date(), b.Date());
+    EXPECT_EQ(a.GenreID(), b.GenreID());
+    EXPECT_EQ(a.GenreString(), b.GenreString());
+    EXPECT_EQ(a.BitRate(), b.BitRate());
+    EXPECT_EQ(a.Duration(), b.Duration());
+    EXPECT_EQ(a.SampleRate(), b.SampleRate());
+    EXPECT_EQ(a.Channels(), b.Channels());
+    EXPECT_EQ(a.TagType(), b.TagType());
+    EXPECT_EQ(a.ModDate(), b.ModDate());
+    // A date of 0 is not written: the loaded tag keeps its creation time.
+    if (a.DiscoverDate() != 0) {
+        EXPECT_EQ(a.DiscoverDate(), b.DiscoverDate());
+    }
+    EXPECT_EQ(a.MediaType(), b.MediaType());
+    EXPECT_EQ(a.Data(), b.Data());
+    EXPECT_EQ(a.ExtraFields().ToStringList(), b.ExtraFields().ToStringList());
+    EXPECT_EQ(a.TrackIndex(), b.TrackIndex());
+    EXPECT_EQ(a.RealArtist(), b.RealArtist());
+}
+
+QByteArray SavedList(const TaudioTagList& list) {
+    QByteArray out;
+    TbinaryWriter w(out);
+    list.SaveToBinaryStream(w);
+    return out;
+}
+
+struct TempDir : ::testing::Test {
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+// ---------------------------------------------------------------- bytes
+
+TEST(TagListFilesTest, HeaderOfAnEmptyList) {
+    TaudioTagList list;
+    list.SetTitle("T");
+    list.SetActive(true);
+    QByteArray out;
+    TbinaryWriter w(out);
+    EXPECT_EQ(list.SaveToBinaryStream(w), 19);
+    EXPECT_EQ(HexBytes(out), HexBytes(FromHex("5A41544C 01000000 54 01 02 00000000 00000000")));
+}
+
+TEST(TagListFilesTest, RecordOfATagWithOnlyAnArtist) {
+    auto tag = BareTag();
+    tag->SetArtist("Ab");
+    QByteArray expected = QByteArray("TPF0") + Name("TaudioTag") + char(0);
+    const QByteArray ab = FromHex("06 02 4162");
+    const QByteArray zero = FromHex("02 00");
+    expected += Entry("Artist", ab);
+    for (const char* n : {"TrackNo", "GenreID", "BitRate", "Duration", "SampleRate", "Channels",
+                          "MediaType", "Data"})
+        expected += Entry(n, zero);
+    expected += Entry("RealArtist", ab);
+    expected += FromHex("00 00");
+    EXPECT_EQ(HexBytes(Record(*tag)), HexBytes(expected));
+    ExpectSameTag(*tag, *ReadBack(expected));
+}
+
+TEST(TagListFilesTest, ValueEncodingsAndRoundTrips) {
+    struct Case {
+        const char* what;
+        std::function<void(TaudioTag&)> set;
+        const char* name;
+        QByteArray value;  // empty: the property is not written
+    };
+    const QString cjk = QString::fromUtf8("日本");  // U+65E5 U+672C
+    const Case cases[] = {
+        {"TrackNo 300", [](TaudioTag& t) { t.SetTrackNo(300); }, "TrackNo", FromHex("03 2C01")},
+        {"GenreID 255", [](TaudioTag& t) { t.SetGenreID(255); }, "GenreID", FromHex("03 FF00")},
+        {"Duration 0", [](TaudioTag& t) { t.SetDuration(0); }, "Duration", FromHex("02 00")},
+        {"Duration 100000", [](TaudioTag& t) { t.SetDuration(100000); }, "Duration",
+         FromHex("04 A0860100")},
+        {"BitRate -128 pattern", [](TaudioTag& t) { t.SetBitRate(0xFFFFFF80u); }, "BitRate",
+         FromHex("02 80")},
+        {"MediaType all bits", [](TaudioTag& t) { t.SetMediaType(0xFFFFFFFFu); }, "MediaType",
+         FromHex("02 FF")},
+        {"ModDate 1.0", [](TaudioTag& t) { t.SetModDate(1.0); }, "ModDate",
+         FromHex("05 0000000000000080 FF3F")},
+        {"ModDate 0", [](TaudioTag& t) { t.SetModDate(0); }, "ModDate", {}},
+        {"DiscoverDate -1.5", [](TaudioTag& t) { t.SetDiscoverDate(-1.5); }, "DiscoverDate",
+         FromHex("05 00000000000000C0 FFBF")},
+        {"Artist ASCII", [](TaudioTag& t) { t.SetArtist("Ab"); }, "Artist", FromHex("06 02 4162")},
+        {"Artist Latin", [](TaudioTag& t) { t.SetArtist(QString::fromUtf8("Müller")); }, "Artist",
+         FromHex("14 07000000 4DC3BC6C6C6572")},
+        {"Title CJK", [&](TaudioTag& t) { t.SetTitle(cjk); }, "Title",
+         FromHex("12 02000000 E5652C67")},
+        {"Comment 256 ASCII", [](TaudioTag& t) { t.SetComment(QString(256, 'x')); }, "Comment",
+         FromHex("0C 00010000") + QByteArray(256, 'x')},
+        {"Comment 255 ASCII", [](TaudioTag& t) { t.SetComment(QString(255, 'x')); }, "Comment",
+         FromHex("06 FF") + QByteArray(255, 'x')},
+        {"Album empty", [](TaudioTag& t) { t.SetAlbum(""); }, "Album", {}},
+        {"TrackIndex 0", [](TaudioTag& t) { t.SetTrackIndex(0); }, "TrackIndex", {}},
+        {"TrackIndex 5", [](TaudioTag& t) { t.SetTrackIndex(5); }, "TrackIndex", FromHex("02 05")},
+        {"component Tag 7", [](TaudioTag& t) { t.SetTag(7); }, "Tag", FromHex("02 07")},
+        {"ExtraFields one line", [](TaudioTag& t) { t.ExtraFields().Add("A=1"); },
+         "ExtraFields.Strings", FromHex("01 06 03 413D31 00")},
+        {"ExtraFields UTF-8 line, never wide",
+         [&](TaudioTag& t) { t.ExtraFields().Add("T=" + cjk); }, "ExtraFields.Strings",
+         FromHex("01 14 08000000 543DE697A5E69CAC 00")},
+        {"ExtraFields empty", [](TaudioTag&) {}, "ExtraFields.Strings", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tag = BareTag();
+        c.set(*tag);
+        const QByteArray record = Record(*tag);
+        const QByteArray name = Name(c.name);
+        if (c.value.isEmpty()) {
+            EXPECT_EQ(record.indexOf(name), -1) << HexBytes(record).toStdString();
+        } else {
+            EXPECT_NE(record.indexOf(name + c.value), -1) << HexBytes(record).toStdString();
+        }
+        EXPECT_EQ(record.indexOf(Name("ChannelMode")), -1);
+        const TaudioTagPtr back = ReadBack(record);
+        ASSERT_TRUE(back);
+        ExpectSameTag(*tag, *back);
+        EXPECT_EQ(back->Tag(), tag->Tag());
+    }
+}
+
+TEST(TagListFilesTest, ReaderAcceptsEveryValueTypeForAProperty) {
+    QByteArray body = Entry("TrackNo", FromHex("04 2C010000"));  // 32-bit for a small value
+    body += Entry("GenreID", FromHex("13 0C00000000000000"));    // 64-bit
+    body += Entry("Duration", FromHex("06 03 323135"));          // text "215"
+    body += Entry("Artist", FromHex("0C 02000000 4162"));        // long text
+    body += Entry("Title", FromHex("03 2A00"));                  // a number for a text
+    body += Entry("Album", FromHex("06 03 E9E0FC"));             // Windows-1252 bytes
+    body += Entry("ModDate", FromHex("15 000000000000F83F"));    // double 1.5
+    body += Entry("DiscoverDate", FromHex("02 02"));             // an integer date
+    body += Entry("ChannelMode", FromHex("06 04 4D6F6E6F"));     // read-only: ignored
+    body += Entry("Unknown", FromHex("01 06 01 78 02 05 00"));   // unknown list: skipped
+    body += Entry("extrafields.strings", FromHex("01 06 03 413D31 12 01000000 E565 00"));
+    body += Entry("Comment", FromHex("09"));  // True
+    const QByteArray record =
+        QByteArray("TPF0") + Name("TaudioTag") + char(0) + body + FromHex("0000");
+    const TaudioTagPtr t = ReadBack(record);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->TrackNo(), 300u);
+    EXPECT_EQ(t->GenreID(), 12u);
+    EXPECT_EQ(t->Duration(), 215u);
+    EXPECT_EQ(t->Artist(), "Ab");
+    EXPECT_EQ(t->Title(), "42");
+    EXPECT_EQ(t->Album(), QString::fromUtf8("éàü"));
+    EXPECT_EQ(t->ModDate(), 1.5);
+    EXPECT_EQ(t->DiscoverDate(), 2.0);
+    EXPECT_EQ(t->ChannelMode(), "Unknown");
+    EXPECT_EQ(t->ExtraFields().ToStringList(), QStringList({"A=1", QString::fromUtf8("日")}));
+    EXPECT_EQ(t->Comment(), "True");
+}
+
+TEST(TagListFilesTest, RecordsOfOtherClassesAndOutOfRangeDates) {
+    const QByteArray other = QByteArray("TPF0") + Name("Tother") + char(0) +
+                             Entry("Artist", FromHex("06 01 41")) + FromHex("0000");
+    TbinaryReader r(other);
+    TaudioTagPtr tag = BareTag();
+    EXPECT_TRUE(ReadAudioTagRecord(r, tag));
+    EXPECT_FALSE(tag);
+    EXPECT_TRUE(r.AtEnd());
+
+    // Dates that no date routine can show are dropped, not stored.
+    const QByteArray dates = QByteArray("TPF0") + Name("TaudioTag") + char(0) +
+                             Entry("ModDate", FromHex("05 0000000000000080 FF7F")) +  // infinity
+                             Entry("DiscoverDate", FromHex("15 000000000000F07F")) +
+                             FromHex("0000");
+    const TaudioTagPtr t = ReadBack(dates);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->ModDate(), 0.0);
+    EXPECT_NE(t->DiscoverDate(), HUGE_VAL);
+}
+
+// ---------------------------------------------------------------- lists
+
+TEST_F(TempDir, ListRoundTripThroughAFile) {
+    TaudioTagList list;
+    list.SetTitle(QString::fromUtf8("Café list"));
+    list.SetPlayMode(ModeBit(lmRandom) | ModeBit(lmResetOnActivate));
+    list.SetFilename("/nowhere/list.m3u");
+    for (int i = 0; i < 12; ++i) list.AddTag(FullTag(i));
+    const QString file = Path("list.dat");
+    ASSERT_TRUE(list.SaveToFile(file));
+    EXPECT_EQ(list.DataSize(), QFileInfo(file).size());
+
+    TaudioTagList back;
+    std::vector<int> progress;
+    back.SetOnListProcess(
+        [&](TObject*, int i, int, const TaudioTagPtr&) { progress.push_back(i); });
+    ASSERT_TRUE(back.LoadFromFile(file));
+    EXPECT_EQ(back.DataSize(), QFileInfo(file).size());
+    EXPECT_EQ(back.Title(), list.Title());
+    EXPECT_FALSE(back.Active());
+    EXPECT_EQ(back.PlayMode(), list.PlayMode());
+    EXPECT_EQ(back.Filename(), "/nowhere/list.m3u");
+    ASSERT_EQ(back.GetCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        ExpectSameTag(*list.GetTag(i), *back.GetTag(i));
+        EXPECT_EQ(back.GetTag(i)->MasterIndex(), i);
+    }
+    EXPECT_EQ(progress, std::vector<int>({0, 10}));
+    EXPECT_EQ(SavedList(back), SavedList(list));
+
+    // Append keeps the tags already there.
+    ASSERT_TRUE(back.LoadFromFile(file, true));
+    EXPECT_EQ(back.GetCount(), 24);
+}
+
+TEST_F(TempDir, LoadFailures) {
+    TaudioTagList list;
+    list.AddTag(FullTag(1));
+    EXPECT_FALSE(list.LoadFromFile(Path("missing.dat"), true));
+    EXPECT_EQ(list.GetCount(), 1);
+    ASSERT_TRUE(
+        WriteFileBytes(Path("wrong.dat"), FromHex("5A41544D 00000000 00 02 00000000 00000000")));
+    EXPECT_FALSE(list.LoadFromFile(Path("wrong.dat"), true));  // a wrong magic changes nothing
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(list.LoadFromFile(Path("wrong.dat")));  // without Append the list is cleared
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(TempDir, SaveFailures) {
+    TrecordingDialogService dialogs;
+    IdialogService* old = SetDialogService(&dialogs);
+    TaudioTagList list;
+    EXPECT_FALSE(list.SaveToFile(""));
+    ASSERT_EQ(dialogs.Entries().size(), 1u);
+    EXPECT_EQ(dialogs.Entries()[0].Text, "No File Supplied");
+    SetDialogService(old);
+
+    EXPECT_FALSE(list.SaveToFile(Path("no/such/folder/list.dat")));
+    // A failed save leaves the old file as it was.
+    const QString file = Path("keep.dat");
+    ASSERT_TRUE(WriteFileBytes(file, "old"));
+    QFile::setPermissions(Path(""), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(Path("")).isWritable()) {  // not as root
+        EXPECT_FALSE(list.SaveToFile(file));
+        EXPECT_EQ(ReadFileBytes(file), "old");
+    }
+    QFile::setPermissions(Path(""),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(TagListFilesTest, HeaderTextsAreBounded) {
+    TaudioTagList list;
+    list.SetTitle(QString(8000, 'a') + QString::fromUtf8("ééééééééé"));  // 8018 bytes
+    list.SetFilename(QString(9000, 'f'));
+    const QByteArray bytes = SavedList(list);
+    TaudioTagList back;
+    TbinaryReader r(bytes);
+    ASSERT_TRUE(back.LoadFromBinaryStream(r));
+    EXPECT_EQ(back.Title().toUtf8().size(), 8018);
+    EXPECT_EQ(back.Filename().size(), 8191);
+
+    // A zero byte ends a text; a length above 8,192 is refused.
+    const QByteArray zero = FromHex("5A41544C 03000000 410042 00 02 00000000 00000000");
+    TbinaryReader zr(zero);
+    EXPECT_TRUE(back.LoadFromBinaryStream(zr));
+    EXPECT_EQ(back.Title(), "A");
+    QByteArray longTitle =
+        FromHex("5A41544C 01200000") + QByteArray(8193, 'x') + FromHex("0000 00000000 00000000");
+    TbinaryReader lr(longTitle);
+    EXPECT_FALSE(back.LoadFromBinaryStream(lr));
+}
+
+TEST(TagListFilesTest, IndexStrings) {
+    QByteArray out;
+    TbinaryWriter w(out);
+    WriteIndexString(w, QString::fromUtf8("Björk"));
+    WriteIndexString(w, QString(9000, 'x'));
+    EXPECT_EQ(out.left(10), FromHex("06000000 426AC3B6726B"));
+    TbinaryReader r(out);
+    QString a, b;
+    ASSERT_TRUE(ReadIndexString(r, a));
+    ASSERT_TRUE(ReadIndexString(r, b));
+    EXPECT_EQ(a, QString::fromUtf8("Björk"));
+    EXPECT_EQ(b.size(), kMaxIndexStringBytes);
+
+    const QByteArray bad[] = {FromHex("03000000 410042"), FromHex("FFFFFFFF"),
+                              FromHex("01200000 41"), FromHex("05000000 4142")};
+    const char* expected[] = {"A", nullptr, nullptr, nullptr};
+    for (int i = 0; i < 4; ++i) {
+        TbinaryReader br(bad[i]);
+        QString s;
+        EXPECT_EQ(ReadIndexString(br, s), expected[i] != nullptr) << i;
+        if (expected[i]) {
+            EXPECT_EQ(s, expected[i]);
+        }
+    }
+}
+
+TEST(TagListFilesTest, IndexBlocks) {
+    TaudioTagList master;
+    for (int i = 0; i < 400; ++i) {
+        auto t = BareTag();
+        t->SetTitle(QString::number(i));
+        t->SetMasterIndex(i);
+        master.AddTag(t);
+    }
+    TaudioTagList group;
+    group.AddTag(master.GetTag(7));
+    group.AddTag(master.GetTag(399));
+    group.AddTag(master.GetTag(0));
+    QByteArray out;
+    TbinaryWriter w(out);
+    group.SaveIndexToStream(w);
+    EXPECT_EQ(HexBytes(out), HexBytes(FromHex("4958544C 03000000 07000000 8F010000 00000000")));
+
+    TaudioTagList back;
+    back.AddTag(BareTag());
+    TbinaryReader r(out);
+    ASSERT_TRUE(back.LoadIndexFromStream(r, master));
+    ASSERT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.GetTag(0), master.GetTag(7));  // the master's own tags, not copies
+    EXPECT_EQ(back.GetTag(1), master.GetTag(399));
+
+    // Positions outside the master add nothing.
+    const QByteArray outside = FromHex("4958544C 03000000 F4010000 FFFFFFFF 05000000");
+    TbinaryReader o(outside);
+    ASSERT_TRUE(back.LoadIndexFromStream(o, master));
+    ASSERT_EQ(back.GetCount(), 1);
+    EXPECT_EQ(back.GetTag(0), master.GetTag(5));
+
+    // Damaged blocks: short, wrong magic, a count past the end.
+    for (const QByteArray& bad :
+         {FromHex("4958544C 0100"), FromHex("49585458 00000000"),
+          FromHex("4958544C FFFFFF7F 00000000"), FromHex("4958544C 02000000 01000000")}) {
+        TbinaryReader b(bad);
+        EXPECT_FALSE(back.LoadIndexFromStream(b, master)) << HexBytes(bad).toStdString();
+        EXPECT_FALSE(b.Ok());
+    }
+}
+
+TEST(TagListFilesTest, IndexHeaders) {
+    QByteArray out;
+    TbinaryWriter w(out);
+    WriteIndexHeader(w, "IXAL", 2);
+    EXPECT_EQ(out, FromHex("4958414C 02000000"));
+    int32_t count = -1;
+    TbinaryReader wrong(out);
+    EXPECT_FALSE(ReadIndexHeader(wrong, "IXAR", count));
+    EXPECT_TRUE(wrong.Ok());
+    EXPECT_EQ(wrong.Position(), 0);
+    TbinaryReader right(out);
+    EXPECT_TRUE(ReadIndexHeader(right, "IXAL", count));
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(CountFits(right, 0, 8));
+    EXPECT_FALSE(CountFits(right, 1, 8));
+    EXPECT_FALSE(right.Ok());
+}
+
+// ---------------------------------------------------------------- damage
+
+QByteArray SmallSavedList() {
+    TaudioTagList list;
+    list.SetTitle("Small");
+    for (int i = 0; i < 3; ++i) list.AddTag(FullTag(i));
+    return SavedList(list);
+}
+
+TEST(TagListFilesTest, EveryTruncationLoadsCleanly) {
+    const QByteArray full = SmallSavedList();
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        const QByteArray cut = full.left(n);
+        TaudioTagList list;
+        TbinaryReader r(cut);
+        EXPECT_FALSE(list.LoadFromBinaryStream(r)) << n;
+        EXPECT_LE(list.GetCount(), 3);
+    }
+    TaudioTagList list;
+    TbinaryReader r(full);
+    EXPECT_TRUE(list.LoadFromBinaryStream(r));
+    EXPECT_EQ(list.GetCount(), 3);
+}
+
+TEST(TagListFilesTest, RandomDamageLoadsCleanly) {
+    const QByteArray full = SmallSavedList();
+    std::mt19937 rng(20261212);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = full;
+        const int flips = 1 + int(rng() % 4);
+        for (int k = 0; k < flips; ++k)
+            bytes[qsizetype(rng() % uint32_t(bytes.size()))] = char(rng());
+        TaudioTagList list;
+        TbinaryReader r(bytes);
+        list.LoadFromBinaryStream(r);
+        EXPECT_LE(list.GetCount(), 3);
+        for (const TaudioTagPtr& t : list.Items()) {
+            t->GetCSVLine(false);  // every value read is usable
+            t->GetDisplayString(tdfTimeArtistTitleFilename);
+        }
+    }
+}
+
+TEST(TagListFilesTest, HugeCountsAllocateNothing) {
+    // 2^31-1 tags announced with four bytes left.
+    const QByteArray list = FromHex("5A41544C 00000000 00 02 00000000 FFFFFF7F 54504630");
+    TaudioTagList l;
+    TbinaryReader r(list);
+    EXPECT_FALSE(l.LoadFromBinaryStream(r));
+    EXPECT_EQ(l.GetCount(), 0);
+    // The same for the texts inside a record.
+    for (const char* hex : {"0C FFFFFF7F 41424344", "12 FFFFFF7F 41424344", "14 FFFFFF7F 41424344",
+                            "12 FFFFFFFF 41424344", "0A FFFFFF7F 41424344"}) {
+        const QByteArray record =
+            QByteArray("TPF0") + Name("TaudioTag") + char(0) + Entry("Title", FromHex(hex));
+        TbinaryReader rr(record);
+        TaudioTagPtr tag;
+        EXPECT_FALSE(ReadAudioTagRecord(rr, tag)) << hex;
+        EXPECT_FALSE(tag);
+    }
+    // Nested lists end at a fixed depth.
+    QByteArray nested =
+        QByteArray("TPF0") + Name("TaudioTag") + char(0) + Name("Title") + QByteArray(100000, 0x01);
+    TbinaryReader nr(nested);
+    TaudioTagPtr tag;
+    EXPECT_FALSE(ReadAudioTagRecord(nr, tag));
+}
+
+}  // namespace
