@@ -15,6 +15,7 @@
 #include "jukebox/url_list.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
+#include "library/audio_tag_history_list.h"
 #include "library/rating_weights.h"
 #include "library/tagger_lists_rules.h"
 #include "playback/custom_player.h"
@@ -39,7 +40,7 @@ TcustomJukebox::TcustomJukebox() {
     Fplaylist->SetOwnsObjects(true);
     FcustomGlobal = std::make_unique<TaudioTagList>();
     FupNext = std::make_unique<TaudioTagList>();
-    FhistoryList = std::make_unique<TaudioTagList>();
+    FhistoryList = std::make_unique<TaudioTagHistoryList>();
     FhistoryList->SetOwnsObjects(true);
     FstackerList = std::make_unique<TaudioTagList>();
     FstackerList->SetLoop(true);
@@ -283,10 +284,15 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
             break;
         }
 
+        FhistoryList->SetHistoryFolder(QFileInfo(GetHistoryFileName()).absolutePath());
         FhistoryList->AddTag(copy);
         const int limit = Flibrary ? Flibrary->HistoryLimit() : 0;
         // The newest entries stay; the copy just added is always among them.
         while (limit > 0 && FhistoryList->Count() > limit) FhistoryList->Delete(0);
+        if (FhistoryFile && !FhistoryList->HistoryLogUseFormula()) {
+            ForceFolder(GetDataFolder());
+            FhistoryList->SaveToFile(GetHistoryFileName());
+        }
         if (Flibrary && Flibrary->StatisticsEnabled()) {
             Flibrary->Statistics().TagPlayed(copy.get());
             Flibrary->SaveStatistics();
@@ -420,6 +426,15 @@ void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
     FLoopQueue = Ini.ReadBool(Section, "LoopQueue", false);
     FuseDBQueryRule = Ini.ReadBool(Section, "UseDBQueryRule", false);
     FdbQueryRule = Ini.ReadString(Section, "DBQueryRule", QString());
+    TaudioTagHistoryList& h = *FhistoryList;
+    h.SetKeepSessionHistoryFiles(Ini.ReadBool(Section, "KeepSessionHistoryFiles", false));
+    h.SetHistoryLogFormula(Ini.ReadString(Section, "HistoryLogFormula",
+                                          "CSVDelimit(PlayTime, Filename, Artist, Title)"));
+    h.SetHistoryLogUseFormula(Ini.ReadBool(Section, "HistoryLogUseFormula", false));
+    h.SetHistoryLogExtension(Ini.ReadString(Section, "HistoryLogExtension", "csv"));
+    h.SetHistoryLogHeadingLine(
+        Ini.ReadString(Section, "HistoryLogHeadingLine", "PlayTime,Filename,Artist,Title"));
+    h.SetHistoryLogFilenameFormula(Ini.ReadString(Section, "HistoryLogFilenameFormula", QString()));
     SetRandomUpNextCount(Ini.ReadInteger(Section, "RandomUpNextCount", 2));
     SetRandomPlayURL(Ini.ReadString(Section, "RandomPlayURL", QString()));
 }
@@ -435,6 +450,13 @@ void TcustomJukebox::SaveSettings(TMemIniFile& Ini, const QString& Section) {
     Ini.WriteString(Section, "ActivePlaylist",
                     FactivatedPlaylist ? FactivatedPlaylist->Title() : QString());
     Ini.WriteBool(Section, "LoopQueue", FLoopQueue);
+    const TaudioTagHistoryList& h = *FhistoryList;
+    Ini.WriteBool(Section, "KeepSessionHistoryFiles", h.KeepSessionHistoryFiles());
+    Ini.WriteBool(Section, "HistoryLogUseFormula", h.HistoryLogUseFormula());
+    Ini.WriteString(Section, "HistoryLogFormula", h.HistoryLogFormula());
+    Ini.WriteString(Section, "HistoryLogExtension", h.HistoryLogExtension());
+    Ini.WriteString(Section, "HistoryLogHeadingLine", h.HistoryLogHeadingLine());
+    Ini.WriteString(Section, "HistoryLogFilenameFormula", h.HistoryLogFilenameFormula());
     Ini.WriteInteger(Section, "RandomUpNextCount", FrandomUpNextCount);
     Ini.WriteString(Section, "RandomPlayURL", FrandomPlayURL);
 }

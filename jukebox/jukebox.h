@@ -28,6 +28,7 @@ class TdynamicRandomRules;
 class TratingWeightsList;
 class IjukeboxReporter;
 class TtagListRules;
+class TaudioTagHistoryList;
 
 // Where the next or current track comes from.
 enum TjukeboxSource : uint8_t {
@@ -146,7 +147,7 @@ public:
     TaudioTagList& Playlist() const { return *Fplaylist; }
     TaudioTagList& CustomGlobal() const { return *FcustomGlobal; }
     TaudioTagList& UpNext() const { return *FupNext; }
-    TaudioTagList& HistoryList() const { return *FhistoryList; }
+    TaudioTagHistoryList& HistoryList() const { return *FhistoryList; }
     TaudioTagList& StackerList() const { return *FstackerList; }
     TtagListRules& Rules() const { return *Frules; }
 
@@ -193,7 +194,7 @@ private:
     std::unique_ptr<TaudioTagList> Fplaylist;
     std::unique_ptr<TaudioTagList> FcustomGlobal;
     std::unique_ptr<TaudioTagList> FupNext;
-    std::unique_ptr<TaudioTagList> FhistoryList;
+    std::unique_ptr<TaudioTagHistoryList> FhistoryList;
     std::unique_ptr<TaudioTagList> FstackerList;
     std::unique_ptr<TmyStringList> FsortedNames;
     std::unique_ptr<TdynamicRandomRules> FdynamicRules;

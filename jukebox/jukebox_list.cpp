@@ -15,6 +15,7 @@
 #include "jukebox/list_files.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_list.h"
+#include "library/audio_tag_file_list.h"
 #include "library/dynamic_tag_info.h"
 #include "library/tagger_lists_groupings.h"
 #include "library/tagger_lists_rules.h"
@@ -75,6 +76,10 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     Guard("FurlList", [&] {
         FurlList = std::make_unique<TurlList>();
         FurlList->SetOnChange([this](TurlList* L) { URLsChanged(L); });
+    });
+    Guard("FpopList", [&] {
+        FpopList = std::make_unique<TpopularityTagList>();
+        FpopList->Files().SetCaseSensitive(true);
     });
     FloadGenres = true;
     FloadYears = true;
@@ -296,7 +301,15 @@ void TcustomJukeboxList::LoadURLs() {
     FurlsLoading = false;
 }
 
-void TcustomJukeboxList::LoadPopularity() {}
+void TcustomJukeboxList::LoadPopularity() {
+    const QString file = DataFile("poplist.dat");
+    if (!SafeFileExists(file)) return;
+    TaudioTagList read;
+    LoadTagListFile(read, file, false);
+    // Filed as stored: counting them again would raise every count at each
+    // start-up.
+    for (const TaudioTagPtr& t : read.Items()) FpopList->TaudioTagFileList::AddTag(t);
+}
 
 void TcustomJukeboxList::LoadRules() {
     const QString file = DataFile(kRulesFileName);
@@ -344,7 +357,12 @@ bool TcustomJukeboxList::SaveRules() {
     return FrulesCollection->SaveToFile(DataFile(kRulesFileName));
 }
 
-bool TcustomJukeboxList::SavePopularity() { return true; }
+bool TcustomJukeboxList::SavePopularity() {
+    TaudioTagList list;
+    for (int i = 0; i < FpopList->GetCount(); ++i)
+        if (TaudioTagPtr t = FpopList->GetTag(i)) list.InsertTag(t, list.Count());
+    return SaveTagListFile(list, DataFile("poplist.dat"));
+}
 
 bool TcustomJukeboxList::SaveStatistics() {
     if (!FstatisticsEnabled || !FdynamicInfo) return true;
@@ -497,10 +515,13 @@ void TcustomJukeboxList::ReprocessYears() {
     }
     FyearList->EndUpdate();
     ForceFolder(GetFilterFolder());
+#ifdef JB_INDEX_FILES
     FyearList->SaveIndexFile(FilterFile("years.idx"));
+#endif
     DoListProcessFinished(FglobalList.get());
 }
 
+#ifdef JB_INDEX_FILES
 bool TcustomJukeboxList::LoadIndexFiles() {
     for (const char* name : kIndexFiles)
         if (!SafeFileExists(FilterFile(name))) return false;
@@ -535,6 +556,10 @@ void TcustomJukeboxList::SaveIndexFiles() {
     FgenreList->SaveIndexFile(FilterFile("genres.idx"));
     FyearList->SaveIndexFile(FilterFile("years.idx"));
 }
+#else
+bool TcustomJukeboxList::LoadIndexFiles() { return false; }
+void TcustomJukeboxList::SaveIndexFiles() {}
+#endif
 
 void TcustomJukeboxList::RecreateIndexes() {
     FglobalLoading = true;

@@ -31,6 +31,7 @@ class TaudioTagArtistList;
 class TaudioTagGenreList;
 class TaudioTagYearList;
 class TtagListRulesCollection;
+class TpopularityTagList;
 
 using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
 
@@ -164,6 +165,7 @@ public:
     TaudioTagYearList& YearList() const { return *FyearList; }
     TaudioTagGenreList& VideoGenreList() const { return *FvideoGenreList; }
     TtagListRulesCollection& RulesCollection() const { return *FrulesCollection; }
+    TpopularityTagList& PopList() const { return *FpopList; }
 
     // ---- Switches
     bool AutoSaveGlobal() const { return FautoSaveGlobal; }
@@ -255,6 +257,7 @@ private:
     std::unique_ptr<TaudioTagGenreList> FgenreList;
     std::unique_ptr<TaudioTagYearList> FyearList;
     std::unique_ptr<TurlList> FurlList;
+    std::unique_ptr<TpopularityTagList> FpopList;
     bool FloadArtistsAlbums = true;
     std::unique_ptr<TaudioTagGenreList> FvideoGenreList;
     std::unique_ptr<TtagListRulesCollection> FrulesCollection;

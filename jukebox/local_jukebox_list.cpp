@@ -3,6 +3,7 @@
 #include "foundation/string_list.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_list.h"
+#include "library/audio_tag_file_list.h"
 #include "library/dynamic_tag_info.h"
 #include "playback/custom_player.h"
 
@@ -88,6 +89,7 @@ void TlocalJukeboxList::SetAutoSaveStacker(bool Value) {
 
 void TlocalJukeboxList::CountQueued(const TaudioTagPtr& Track) {
     if (StatisticsEnabled()) Statistics().TagQueued(Track.get());
+    PopList().AddTag(Track);
 }
 
 void TlocalJukeboxList::QueueAddTracks(const TStringList& Tracks, bool Append, bool Copies) {
@@ -114,11 +116,15 @@ void TlocalJukeboxList::QueueAddTracks(const TStringList& Tracks, bool Append, b
     }
     queue.EndUpdate();
     for (const TaudioTagPtr& t : added) CountQueued(t);
+    if (!added.empty()) SavePopularity();
 }
 
 void TlocalJukeboxList::QueueAdd(const TaudioTagPtr& Track) {
     if (!Fjukebox || !Track) return;
-    if (TaudioTagPtr copy = Fjukebox->Queue().AddCopy(*Track)) CountQueued(copy);
+    if (TaudioTagPtr copy = Fjukebox->Queue().AddCopy(*Track)) {
+        CountQueued(copy);
+        SavePopularity();
+    }
 }
 
 void TlocalJukeboxList::QueueAddAtTop(const TaudioTagPtr& Track) {
@@ -133,6 +139,7 @@ void TlocalJukeboxList::QueueAddAtTop(const TaudioTagPtr& Track) {
     if (queue.Max() > 0 && queue.Count() >= queue.Max()) return;
     queue.InsertTag(copy, 0);
     CountQueued(copy);
+    SavePopularity();
 }
 
 void TlocalJukeboxList::SuperQueueAdd(const TaudioTagPtr& Track) {
@@ -176,6 +183,7 @@ void TlocalJukeboxList::QueueAddList(const TaudioTagList& List) {
         if (TaudioTagPtr copy = queue.AddCopy(*t)) added.push_back(copy);
     queue.EndUpdate();
     for (const TaudioTagPtr& t : added) CountQueued(t);
+    if (!added.empty()) SavePopularity();
 }
 
 void TlocalJukeboxList::QueueMoveUp(int Index) {

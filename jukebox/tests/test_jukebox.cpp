@@ -6,6 +6,7 @@
 #include "foundation/string_list.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "jukebox/url_list.h"
+#include "library/audio_tag_history_list.h"
 #include "library/dynamic_tag_info.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "jukebox/tests/jukebox_fixture.h"
 #include "jukebox/url_list.h"
 #include <QFileInfo>
+#include "library/audio_tag_file_list.h"
 #include "library/dynamic_tag_info.h"
 
 namespace {
@@ -31,6 +32,15 @@ TEST(JukeboxOperations, QueueAddTwiceGivesTwoIndependentClones) {
     a->SetTitle("changed");
     EXPECT_EQ(q.GetTag(0)->Title(), "/m/a.mp3");
     EXPECT_EQ(f.Library->Statistics().FindInfo("/m/a.mp3")->TimesQueued(), 2);
+    TpopularityTagList& pop = f.Library->PopList();
+    ASSERT_EQ(pop.GetCount(), 1);
+    EXPECT_EQ(pop.GetTag(0)->Data(), 2u);
+    // The popularity list is kept in poplist.dat and read back at start-up.
+    JukeboxFixture g;
+    ASSERT_TRUE(QFile::copy(f.Path("poplist.dat"), g.Path("poplist.dat")));
+    g.Library->LoadPopularity();
+    ASSERT_EQ(g.Library->PopList().GetCount(), 1);
+    EXPECT_EQ(g.Library->PopList().GetTag(0)->Data(), 2u);
 }
 
 TEST(JukeboxOperations, QueueAddTracksClonesAndCountsOnlyAddedTracks) {
