@@ -34,6 +34,8 @@ const Tcommand kCommands[] = {
     {"play", "[--device NAME | --null] FILE...",
      "play the files one after another through the player, one line per event (--null: fake sink)",
      CmdPlay},
+    {"scan", "[--plugins DIR] FOLDER OUT.dat",
+     "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list file", CmdScan},
 };
 
 void PrintHelp() {
