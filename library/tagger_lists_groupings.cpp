@@ -4,8 +4,10 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 
+#include "foundation/binary_stream.h"
 #include "foundation/log.h"
 #include "foundation/sysutils.h"
+#include "library/tag_list_files.h"
 
 const QString kNotTaggedName = QStringLiteral("[Not Tagged]");
 const QString kUndefinedName = QStringLiteral("[Undefined]");
@@ -752,4 +754,179 @@ QString TaudioTagYearList::KeyOf(TaudioTag& Tag) const {
 
 std::shared_ptr<TaudioTagCategory> TaudioTagYearList::NewCategory() const {
     return std::make_shared<TaudioTagYear>();
+}
+
+// ---- Index files -------------------------------------------------------------
+namespace {
+
+// Smallest entry of each index: name (4) and an empty IXTL block (8); an
+// album adds its artist (4), a genre or year an empty IXAR and IXAL (16).
+constexpr int64_t kMinArtistEntry = 12;
+constexpr int64_t kMinAlbumEntry = 16;
+constexpr int64_t kMinCategoryEntry = 28;
+
+template <class L>
+bool SaveIndexBytes(const L& List, const QString& FileName) {
+    if (FileName.isEmpty()) return false;
+    QByteArray bytes;
+    TbinaryWriter out(bytes);
+    List.SaveIndexToStream(out);
+    return SaveBytesToFile(FileName, bytes);
+}
+
+template <class L>
+bool LoadIndexBytes(L& List, const QString& FileName, const TaudioTagList& Master) {
+    List.BeginUpdate();
+    bool ok = false;
+    try {
+        List.Clear();
+        QByteArray bytes;
+        if (LoadBytesFromFile(FileName, bytes)) {
+            TbinaryReader in(bytes);
+            ok = List.LoadIndexFromStream(in, Master);
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Index file %1: %2").arg(FileName, QString::fromUtf8(e.what())));
+        ok = false;
+    }
+    List.EndUpdate();
+    return ok;
+}
+
+}  // namespace
+
+void TaudioTagAlbumList::SaveIndexToStream(TbinaryWriter& Out) const {
+    WriteIndexHeader(Out, "IXAL", int32_t(GetCount()));
+    for (int i = 0; i < GetCount(); ++i) {
+        const TaudioTagAlbum* album = GetAlbum(i);
+        WriteIndexString(Out, album->Title());
+        WriteIndexString(Out, album->AlbumArtist());
+        album->SaveIndexToStream(Out);
+    }
+}
+
+bool TaudioTagAlbumList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master) {
+    BeginUpdate();
+    bool ok = false;
+    try {
+        Clear();
+        int32_t count = 0;
+        if (ReadIndexHeader(In, "IXAL", count) && CountFits(In, count, kMinAlbumEntry)) {
+            ok = true;
+            for (int32_t i = 0; i < count && ok; ++i) {
+                QString title, artist;
+                ok = ReadIndexString(In, title) && ReadIndexString(In, artist);
+                if (!ok) break;
+                TaudioTagAlbum* album = CreateAlbum(title, artist);
+                album->SetIsCompilation(artist == kCompilationsName);
+                ok = album->LoadIndexFromStream(In, Master);
+                if (album->GetCount() > 0) {
+                    const QString key = FolderKey(title, FolderOf(album->GetTag(0)->Filename()));
+                    if (!FByFolder.contains(key)) FByFolder.insert(key, album);
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Album index: %1").arg(QString::fromUtf8(e.what())));
+        ok = false;
+    }
+    EndUpdate();
+    return ok;
+}
+
+bool TaudioTagAlbumList::SaveIndexFile(const QString& FileName) const {
+    return SaveIndexBytes(*this, FileName);
+}
+
+bool TaudioTagAlbumList::LoadIndexFile(const QString& FileName, const TaudioTagList& Master) {
+    return LoadIndexBytes(*this, FileName, Master);
+}
+
+void TaudioTagArtistList::SaveIndexToStream(TbinaryWriter& Out) const {
+    WriteIndexHeader(Out, "IXAR", int32_t(GetCount()));
+    for (int i = 0; i < GetCount(); ++i) {
+        const TaudioTagArtist* artist = GetArtist(i);
+        WriteIndexString(Out, artist->Title());
+        artist->SaveIndexToStream(Out);
+    }
+}
+
+bool TaudioTagArtistList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master) {
+    BeginUpdate();
+    bool ok = false;
+    try {
+        Clear();
+        int32_t count = 0;
+        if (ReadIndexHeader(In, "IXAR", count) && CountFits(In, count, kMinArtistEntry)) {
+            ok = true;
+            for (int32_t i = 0; i < count && ok; ++i) {
+                QString name;
+                if (!(ok = ReadIndexString(In, name))) break;
+                TaudioTagArtist* artist = CreateArtist(name);
+                ok = artist->LoadIndexFromStream(In, Master);
+            }
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Artist index: %1").arg(QString::fromUtf8(e.what())));
+        ok = false;
+    }
+    EndUpdate();
+    return ok;
+}
+
+bool TaudioTagArtistList::SaveIndexFile(const QString& FileName) const {
+    return SaveIndexBytes(*this, FileName);
+}
+
+bool TaudioTagArtistList::LoadIndexFile(const QString& FileName, const TaudioTagList& Master) {
+    return LoadIndexBytes(*this, FileName, Master);
+}
+
+void TaudioTagCategoryList::SaveIndexToStream(TbinaryWriter& Out) const {
+    const QByteArray magic = Magic();
+    WriteIndexHeader(Out, magic.constData(), int32_t(GetCount()));
+    for (int i = 0; i < GetCount(); ++i) {
+        const TaudioTagCategory* group = GetCategory(i);
+        WriteIndexString(Out, group->Title());
+        group->SaveIndexToStream(Out);
+        group->Artists().SaveIndexToStream(Out);
+        group->Albums().SaveIndexToStream(Out);
+    }
+}
+
+bool TaudioTagCategoryList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master) {
+    BeginUpdate();
+    bool ok = false;
+    try {
+        Clear();
+        const QByteArray magic = Magic();
+        int32_t count = 0;
+        if (ReadIndexHeader(In, magic.constData(), count) &&
+            CountFits(In, count, kMinCategoryEntry)) {
+            ok = true;
+            for (int32_t i = 0; i < count && ok; ++i) {
+                QString name;
+                if (!(ok = ReadIndexString(In, name))) break;
+                TaudioTagCategory* group = CreateCategory(name);
+                group->SetLoading(true);
+                ok = group->LoadIndexFromStream(In, Master) &&
+                     group->Artists().LoadIndexFromStream(In, Master) &&
+                     group->Albums().LoadIndexFromStream(In, Master);
+                group->SetLoading(false);
+            }
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Group index: %1").arg(QString::fromUtf8(e.what())));
+        ok = false;
+    }
+    EndUpdate();
+    return ok;
+}
+
+bool TaudioTagCategoryList::SaveIndexFile(const QString& FileName) const {
+    return SaveIndexBytes(*this, FileName);
+}
+
+bool TaudioTagCategoryList::LoadIndexFile(const QString& FileName, const TaudioTagList& Master) {
+    return LoadIndexBytes(*this, FileName, Master);
 }

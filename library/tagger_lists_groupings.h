@@ -159,7 +159,11 @@ public:
 
     void Clear() override;
 
-    // Index files ("IXAL").
+    // Index files ("IXAL": per album its title, album artist and IXTL
+    // block). Loading empties the collection first, refers to Master's tags
+    // by position and returns false for a wrong magic or damaged data
+    // (keeping the groups read before it). Files are written through a
+    // temporary file; false for an empty name or a failed write.
     void SaveIndexToStream(TbinaryWriter& Out) const;
     bool LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master);
     bool SaveIndexFile(const QString& FileName) const;
@@ -254,7 +258,7 @@ public:
     // MappedNames emptied, then the artists.
     void Clear() override;
 
-    // Index files ("IXAR").
+    // Index files ("IXAR": per artist its name and IXTL block).
     void SaveIndexToStream(TbinaryWriter& Out) const;
     bool LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master);
     bool SaveIndexFile(const QString& FileName) const;
@@ -358,7 +362,8 @@ public:
 
     void Clear() override;
 
-    // Index files ("IXGR" / "IXYR").
+    // Index files ("IXGR" / "IXYR": per group its name, IXTL block, then
+    // its artists as an "IXAR" index and its albums as an "IXAL" index).
     void SaveIndexToStream(TbinaryWriter& Out) const;
     bool LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master);
     bool SaveIndexFile(const QString& FileName) const;

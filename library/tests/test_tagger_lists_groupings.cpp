@@ -1,11 +1,16 @@
 // Album, artist, genre and year groupings: albums per title and folder,
 // compilation modes, artist names and mappings, alphabetical artists,
-// decades, subgroups, updates and searches.
+// decades, subgroups, updates, searches and the index files.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "foundation/binary_stream.h"
 #include "foundation/string_list.h"
 #include "library/audio_tag.h"
+#include "library/tag_list_files.h"
 #include "library/tagger_lists_groupings.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -315,6 +320,183 @@ TEST_F(Groupings, GenresCarryTheirOwnArtistsAndAlbums) {
     genres.Clear();
     EXPECT_EQ(genres.GetCount(), 0);
     EXPECT_EQ(genres.Names().Count(), 0);
+}
+
+}  // namespace
+
+// ---- Index files ---------------------------------------------------------
+
+namespace {
+
+struct Library {
+    TaudioTagList Master;
+    TaudioTagAlbumList Albums;
+    TaudioTagArtistList Artists;
+    TaudioTagGenreList Genres;
+    TaudioTagYearList Years;
+
+    Library() {
+        const char* rows[][5] = {
+            // folder, artist, album, genre, date
+            {"/m/a/", "Alpha", "Hits", "Rock", "1991"},
+            {"/m/a/", "Alpha", "Hits", "Rock", "1991"},
+            {"/m/b/", "Beta", "Hits", "Pop", "1995"},
+            {"/m/c/", "Alpha", "Mix", "Pop", "2003"},
+            {"/m/c/", "Gamma", "Mix", "Pop", "2009"},
+            {"/m/d/", "", "", "", ""},
+        };
+        int n = 0;
+        for (const auto& r : rows) {
+            auto tag = Track(QString("%1%2.mp3").arg(r[0]).arg(n), r[1], r[2], uint32_t(10 - n),
+                             QString("T%1").arg(n));
+            tag->SetGenreString(r[3]);
+            tag->SetDate(r[4]);
+            tag->SetMasterIndex(n++);
+            Master.AddTag(tag);
+        }
+        Years.SetMode(ymDecades);
+        Albums.BeginUpdate();
+        Artists.BeginUpdate();
+        Genres.BeginUpdate();
+        Years.BeginUpdate();
+        for (const auto& tag : Master.Items()) {
+            Albums.AddTag(tag);
+            Artists.AddTag(tag);
+            Genres.AddTag(tag);
+            Years.AddTag(tag);
+        }
+        Albums.EndUpdate();
+        Artists.EndUpdate();
+        Genres.EndUpdate();
+        Years.EndUpdate();
+    }
+};
+
+// Each list as "title[artist]: master positions", nested groups indented.
+QStringList Dump(const TtagGroupList& groups, const QString& indent = QString()) {
+    QStringList out;
+    for (int i = 0; i < groups.GetCount(); ++i) {
+        TaudioTagList* list = groups.GetList(i);
+        QString line = indent + list->Title();
+        if (auto* album = dynamic_cast<TaudioTagAlbum*>(list))
+            line += QString("[%1%2]").arg(album->AlbumArtist()).arg(album->IsCompilation() ? "*" : "");
+        line += ':';
+        for (const auto& tag : list->Items()) line += QString(" %1").arg(tag->MasterIndex());
+        out << line;
+        if (auto* group = dynamic_cast<TaudioTagCategory*>(list)) {
+            out << Dump(group->Artists(), indent + "  ");
+            out << Dump(group->Albums(), indent + "  ");
+        }
+    }
+    return out;
+}
+
+class GroupIndexFiles : public Groupings {};
+
+TEST_F(GroupIndexFiles, SaveAndLoadReproduceGroupsAndMasterPositions) {
+    SetCompilationMode(1);
+    Library lib;
+    QTemporaryDir dir;
+    ASSERT_EQ(Dump(lib.Albums), QStringList({"Hits[Alpha]: 1 0", "Hits[Beta]: 2",
+                                             "Mix[[Compilations]*]: 4 3"}));
+    struct Case {
+        TtagGroupList* Saved;
+        std::unique_ptr<TtagGroupList> Loaded;
+        const char* File;
+        const char* Magic;
+    };
+    auto years = std::make_unique<TaudioTagYearList>();
+    years->SetMode(ymDecades);
+    Case cases[] = {
+        {&lib.Albums, std::make_unique<TaudioTagAlbumList>(), "albums.idx", "IXAL"},
+        {&lib.Artists, std::make_unique<TaudioTagArtistList>(), "artists.idx", "IXAR"},
+        {&lib.Genres, std::make_unique<TaudioTagGenreList>(), "genres.idx", "IXGR"},
+        {&lib.Years, std::move(years), "years.idx", "IXYR"},
+    };
+    for (Case& c : cases) {
+        const QString file = dir.filePath(c.File);
+        bool saved = false, loaded = false;
+        if (auto* a = dynamic_cast<TaudioTagAlbumList*>(c.Saved)) {
+            saved = a->SaveIndexFile(file);
+            loaded = static_cast<TaudioTagAlbumList&>(*c.Loaded).LoadIndexFile(file, lib.Master);
+        } else if (auto* r = dynamic_cast<TaudioTagArtistList*>(c.Saved)) {
+            saved = r->SaveIndexFile(file);
+            loaded = static_cast<TaudioTagArtistList&>(*c.Loaded).LoadIndexFile(file, lib.Master);
+        } else if (auto* g = dynamic_cast<TaudioTagCategoryList*>(c.Saved)) {
+            saved = g->SaveIndexFile(file);
+            loaded = static_cast<TaudioTagCategoryList&>(*c.Loaded).LoadIndexFile(file, lib.Master);
+        }
+        ASSERT_TRUE(saved) << c.File;
+        EXPECT_TRUE(loaded) << c.File;
+        EXPECT_TRUE(testsupport::ReadFileBytes(file).startsWith(c.Magic)) << c.File;
+        EXPECT_EQ(Dump(*c.Loaded), Dump(*c.Saved)) << c.File;
+        // The loaded lists hold the master's own tags.
+        EXPECT_EQ(c.Loaded->GetList(0)->GetTag(0),
+                  lib.Master.GetTag(c.Loaded->GetList(0)->GetTag(0)->MasterIndex()));
+    }
+    // Subgroups came from the file, not from regrouping.
+    auto& genres = static_cast<TaudioTagGenreList&>(*cases[2].Loaded);
+    EXPECT_EQ(Dump(genres.GetGenreByName("Pop")->Albums()),
+              QStringList({"Hits[Beta]: 2", "Mix[[Compilations]*]: 4 3"}));
+    EXPECT_FALSE(genres.GetGenreByName("Pop")->Loading());
+    EXPECT_EQ(genres.Names().Count(), 3);
+}
+
+TEST_F(GroupIndexFiles, AlbumIndexBytes) {
+    TaudioTagList master;
+    for (int i = 0; i < 3; ++i) {
+        auto tag = Track(QString("/a/%1.mp3").arg(i), "Ab", "X", uint32_t(i + 1));
+        tag->SetMasterIndex(i);
+        master.AddTag(tag);
+    }
+    TaudioTagAlbumList albums;
+    albums.AddTag(master.GetTag(2));
+    albums.AddTag(master.GetTag(0));
+    QByteArray bytes;
+    TbinaryWriter out(bytes);
+    albums.SaveIndexToStream(out);
+    EXPECT_EQ(testsupport::HexBytes(bytes),
+              testsupport::HexBytes(testsupport::FromHex("4958414C 01000000"
+                                                         "01000000 58"
+                                                         "02000000 4162"
+                                                         "4958544C 02000000 00000000 02000000")));
+    // A position beyond the master adds nothing.
+    bytes = testsupport::FromHex("4958414C 01000000 01000000 58 00000000"
+                                 "4958544C 02000000 F4010000 01000000");
+    TbinaryReader in(bytes);
+    TaudioTagAlbumList loaded;
+    EXPECT_TRUE(loaded.LoadIndexFromStream(in, master));
+    ASSERT_EQ(loaded.GetCount(), 1);
+    ASSERT_EQ(loaded.GetAlbum(0)->GetCount(), 1);
+    EXPECT_EQ(loaded.GetAlbum(0)->GetTag(0), master.GetTag(1));
+}
+
+TEST_F(GroupIndexFiles, DamagedFilesLoadSafely) {
+    Library lib;
+    QByteArray bytes;
+    TbinaryWriter out(bytes);
+    lib.Genres.SaveIndexToStream(out);
+    // Every truncation: no crash, false, what was read stays consistent.
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        const QByteArray part = bytes.left(n);
+        TbinaryReader in(part);
+        TaudioTagGenreList genres;
+        EXPECT_FALSE(genres.LoadIndexFromStream(in, lib.Master)) << n;
+        EXPECT_LE(genres.GetCount(), lib.Genres.GetCount());
+    }
+    // A huge count with a few bytes left allocates nothing and fails.
+    const QByteArray huge = testsupport::FromHex("49584752 FFFFFF7F 00000000");
+    TbinaryReader in(huge);
+    TaudioTagGenreList genres;
+    EXPECT_FALSE(genres.LoadIndexFromStream(in, lib.Master));
+    EXPECT_EQ(genres.GetCount(), 0);
+    // Wrong magic, missing file, empty name.
+    TaudioTagAlbumList albums;
+    const QByteArray wrong = testsupport::FromHex("49584152 00000000");
+    TbinaryReader in2(wrong);
+    EXPECT_FALSE(albums.LoadIndexFromStream(in2, lib.Master));
+    EXPECT_FALSE(albums.LoadIndexFile("/no/such/file.idx", lib.Master));
+    EXPECT_FALSE(albums.SaveIndexFile(QString()));
 }
 
 }  // namespace
