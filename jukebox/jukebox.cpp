@@ -38,6 +38,14 @@ TcustomJukebox::TcustomJukebox() {
     FsuperQueue->SetOwnsObjects(true);
     Fplaylist = std::make_unique<TaudioTagList>();
     Fplaylist->SetOwnsObjects(true);
+    Fstacker = std::make_unique<TaudioTagStacker>();
+    Fstacker->SetMode(plmStacker);
+    Fstacker->SetRandom(true);
+    Fstacker->SetOwnsObjects(true);
+    Fstacker->SetListsOwnObjects(true);
+    Fstacker->SetOnChange([this](TObject*) { StackerChanged(); });
+    Fstacker->SetOnActiveChanged([this](TObject*) { StackerChanged(); });
+    Fstacker->SetOnPlaylistChange([this](TObject*, TaudioTagList* L) { StackerListChanged(L); });
     FcustomGlobal = std::make_unique<TaudioTagList>();
     FupNext = std::make_unique<TaudioTagList>();
     FhistoryList = std::make_unique<TaudioTagHistoryList>();
@@ -75,6 +83,9 @@ TcustomJukebox::~TcustomJukebox() {
     Fplaylist->SetOnModeChanged(nullptr);
     Fplaylist->SetOnActiveChanged(nullptr);
     FcustomGlobal->SetOnChange(nullptr);
+    Fstacker->SetOnChange(nullptr);
+    Fstacker->SetOnActiveChanged(nullptr);
+    Fstacker->SetOnPlaylistChange(nullptr);
 }
 
 IjukeboxReporter& TcustomJukebox::Reporter() const {
@@ -88,7 +99,10 @@ IlibraryHost& TcustomJukebox::Library() {
     return *Flibrary;
 }
 
-void TcustomJukebox::SetLibrary(TcustomlocalJukeboxList* Library) { Flibrary = Library; }
+void TcustomJukebox::SetLibrary(TcustomlocalJukeboxList* Library) {
+    Flibrary = Library;
+    Fstacker->SetFileLookup(Library ? &Library->AudioFileList() : nullptr);
+}
 
 QString TcustomJukebox::GetDataFolder() const {
     if (Flibrary) return Flibrary->GetDataFolder();
@@ -155,7 +169,19 @@ bool TcustomJukebox::LoadPlaylist() {
     return LoadTagList(*Fplaylist, GetPlaylistFileName(), FplaylistLoading);
 }
 
-bool TcustomJukebox::LoadStacker() { return true; }
+bool TcustomJukebox::LoadStacker() {
+    const QString file = GetStackerFileName();
+    if (!SafeFileExists(file)) return true;
+    FstackerLoading = true;
+    bool ok = false;
+    try {
+        ok = Fstacker->LoadFromFile(file, false);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot read %1: %2").arg(file, e.what()));
+    }
+    FstackerLoading = false;
+    return ok;
+}
 
 bool TcustomJukebox::SaveAll() {
     const bool a = SavePlaylist();
@@ -166,7 +192,10 @@ bool TcustomJukebox::SaveAll() {
 
 bool TcustomJukebox::SaveQueue() { return SaveTagList(*Fqueue, GetQueueFileName()); }
 bool TcustomJukebox::SavePlaylist() { return SaveTagList(*Fplaylist, GetPlaylistFileName()); }
-bool TcustomJukebox::SaveStacker() { return true; }
+bool TcustomJukebox::SaveStacker() {
+    if (!ForceFolder(GetDataFolder())) return false;
+    return Fstacker->SaveToFile(GetStackerFileName());
+}
 
 // ---- Change handlers
 
@@ -195,9 +224,29 @@ void TcustomJukebox::OwnPlaylistChanged() {
 void TcustomJukebox::RebuildStackerList() {
     FstackerList->BeginUpdate();
     FstackerList->Clear();
-    FstackerList->SetActive(false);
+    FstackerList->SetActive(Fstacker->Active());
+    if (Fstacker->Active()) Fstacker->BuildPlayList(*FstackerList, false);
     FstackerList->EndUpdate();
     TellPlayer();
+}
+
+void TcustomJukebox::StackerChanged() {
+    if (FautoSaveStacker && !FstackerLoading) SaveStacker();
+    RebuildStackerList();
+    if (Fevents && Fevents->OnStackerChange) Fevents->OnStackerChange(this);
+    RefreshUpNext();
+}
+
+void TcustomJukebox::StackerListChanged(TaudioTagList* List) {
+    if (FautoSaveStacker && !FstackerLoading) SaveStacker();
+    RebuildStackerList();
+    if (Fevents && Fevents->OnStackerListChange) Fevents->OnStackerListChange(this, List);
+}
+
+QString TcustomJukebox::GetStackerStatusText() const {
+    if (!Fstacker->Active()) return QString();
+    if (FstackerList->Count() == 0) return "Empty";
+    return FcurrentCartridgeName.isEmpty() ? QString("Inactive") : FcurrentCartridgeName;
 }
 
 // ---- Next track
@@ -220,6 +269,9 @@ TaudioTagPtr TcustomJukebox::GetNextTrack() {
     }
     if (!track) {
         track = FstackerList->PeekNextTag();
+        if (track)
+            if (TaudioTagList* cartridge = Fstacker->FindListOfTag(track.get()))
+                FnextCartridgeName = cartridge->Title();
         code = jsStacker;
     }
     if (!track) {
@@ -259,6 +311,27 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
                     Fqueue->Move(0, Fqueue->Count() - 1);
                 else
                     Fqueue->Delete(0);
+            }
+            break;
+        case jsStacker:
+            if (TaudioTagPtr head = FstackerList->PeekNextTag(); SameFile(head, Track)) {
+                TaudioTagList* cartridge = Fstacker->FindListOfTag(head.get());
+                FstackerList->GetNextTag();
+                if (!Fstacker->RandomStacking() && cartridge &&
+                    cartridge != Fstacker->CurrentPlaylist()) {
+                    // Playback moved into another cartridge: it becomes the
+                    // current one and the play list restarts there, past the
+                    // track that started.
+                    const bool noChange = Fstacker->NoChange();
+                    Fstacker->SetNoChange(true);
+                    Fstacker->SetCurrentPlaylist(cartridge);
+                    Fstacker->SetNoChange(noChange);
+                    Fstacker->BuildPlayList(*FstackerList, false);
+                    const int skip = cartridge->IndexOfTag(head.get()) + 1;
+                    for (int i = 0; i < skip; ++i) FstackerList->GetNextTag();
+                }
+                if (FcurrentCartridgeName != kStartCartridge)
+                    FcurrentCartridgeName = FnextCartridgeName;
             }
             break;
         case jsOwnPlaylist:
@@ -352,7 +425,7 @@ void TcustomJukebox::BuildRandomPlayPool() {
 void TcustomJukebox::RefreshUpNext() {
     FupNext->BeginUpdate();
     FupNext->Clear();
-    if (FcustomGlobal->Active() && !FstackerList->Active() && !FactivatedPlaylist) {
+    if (FcustomGlobal->Active() && !Fstacker->Active() && !FactivatedPlaylist) {
         TrandomPointerList& order = FcustomGlobal->PlayOrder();
         const int n = std::min(FrandomUpNextCount, order.GetCount());
         for (int i = 0; i < n; ++i) FupNext->InsertTag(order.GetAt(i), FupNext->Count());
@@ -435,6 +508,12 @@ void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
     h.SetHistoryLogHeadingLine(
         Ini.ReadString(Section, "HistoryLogHeadingLine", "PlayTime,Filename,Artist,Title"));
     h.SetHistoryLogFilenameFormula(Ini.ReadString(Section, "HistoryLogFilenameFormula", QString()));
+    {
+        const bool noChange = Fstacker->NoChange();
+        Fstacker->SetNoChange(true);
+        Fstacker->SetRandom(Ini.ReadBool(Section, "StackerRandom", true));
+        Fstacker->SetNoChange(noChange);
+    }
     SetRandomUpNextCount(Ini.ReadInteger(Section, "RandomUpNextCount", 2));
     SetRandomPlayURL(Ini.ReadString(Section, "RandomPlayURL", QString()));
 }
@@ -450,6 +529,7 @@ void TcustomJukebox::SaveSettings(TMemIniFile& Ini, const QString& Section) {
     Ini.WriteString(Section, "ActivePlaylist",
                     FactivatedPlaylist ? FactivatedPlaylist->Title() : QString());
     Ini.WriteBool(Section, "LoopQueue", FLoopQueue);
+    Ini.WriteBool(Section, "StackerRandom", Fstacker->RandomStacking());
     const TaudioTagHistoryList& h = *FhistoryList;
     Ini.WriteBool(Section, "KeepSessionHistoryFiles", h.KeepSessionHistoryFiles());
     Ini.WriteBool(Section, "HistoryLogUseFormula", h.HistoryLogUseFormula());

@@ -15,6 +15,7 @@
 #include "foundation/component.h"
 #include "foundation/qz_classes.h"
 #include "library/audio_tag.h"
+#include "library/audio_tag_list_list.h"
 #include "library/library_host.h"
 
 class TMemIniFile;
@@ -41,8 +42,6 @@ enum TjukeboxSource : uint8_t {
     jsSuperQueue = 7,
 };
 
-// (Sender, list, kind) of a change of one list in a collection.
-using TlistPlaylistChangeEvent = std::function<void(TObject* Sender, TaudioTagList* List)>;
 
 class TcustomJukeboxEvents : public TComponent {
 public:
@@ -150,6 +149,11 @@ public:
     TaudioTagHistoryList& HistoryList() const { return *FhistoryList; }
     TaudioTagList& StackerList() const { return *FstackerList; }
     TtagListRules& Rules() const { return *Frules; }
+    TaudioTagStacker& Stacker() const { return *Fstacker; }
+    // Empty while the stacker is inactive; "Empty" without tracks; else the
+    // current cartridge's name, or "Inactive" when it has none.
+    QString GetStackerStatusText() const;
+    bool StackerLoading() const { return FstackerLoading; }
 
     // ---- Switches
     bool AutoSavePlaylist() const { return FautoSavePlaylist; }
@@ -179,6 +183,8 @@ protected:
     void SuperQueueChanged();
     void OwnPlaylistChanged();
     void RebuildStackerList();
+    void StackerChanged();
+    void StackerListChanged(TaudioTagList* List);
     bool LoadTagList(TaudioTagList& List, const QString& FileName, bool& LoadingFlag);
     bool SaveTagList(const TaudioTagList& List, const QString& FileName);
     QString DataFileName(const QString& Name) const;
@@ -192,6 +198,7 @@ private:
     std::unique_ptr<TaudioTagList> Fqueue;
     std::unique_ptr<TaudioTagList> FsuperQueue;
     std::unique_ptr<TaudioTagList> Fplaylist;
+    std::unique_ptr<TaudioTagStacker> Fstacker;
     std::unique_ptr<TaudioTagList> FcustomGlobal;
     std::unique_ptr<TaudioTagList> FupNext;
     std::unique_ptr<TaudioTagHistoryList> FhistoryList;

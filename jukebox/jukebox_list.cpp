@@ -60,6 +60,12 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
         FtitleList->SetIsAlphaList(true);
     });
     Guard("FglobalList", [&] { FglobalList = MakeMediaList("Music", 1); });
+    Guard("Fplaylists", [&] {
+        Fplaylists = std::make_unique<TaudioTagPlaylistList>();
+        Fplaylists->SetOwnsObjects(true);
+        Fplaylists->SetListsOwnObjects(true);
+        Fplaylists->SetActive(true);
+    });
     Guard("FvideoList", [&] {
         FvideoList = MakeMediaList("Videos", 2);
         FvideoList->SetNoChangeOnSort(true);
@@ -110,6 +116,12 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     if (FkaraokeList) FkaraokeList->SetOnChange([this](TObject*) { ProcessKaraokeList(); });
     if (FvideoClipList) FvideoClipList->SetOnChange([this](TObject*) { ProcessVideoClipList(); });
     if (FdynamicInfo) FdynamicInfo->SetTagLookup(FaudioFileList.get());
+    if (Fplaylists) {
+        Fplaylists->SetFileLookup(FaudioFileList.get());
+        Fplaylists->SetOnChange([this](TObject*) { PlaylistsChanged(); });
+        Fplaylists->SetOnPlaylistChange(
+            [this](TObject*, TaudioTagList* L) { PlaylistListChanged(L); });
+    }
 }
 
 TcustomJukeboxList::~TcustomJukeboxList() {
@@ -122,6 +134,10 @@ TcustomJukeboxList::~TcustomJukeboxList() {
         l->SetOnListProcessFinished(nullptr);
     }
     if (FurlList) FurlList->SetOnChange(nullptr);
+    if (Fplaylists) {
+        Fplaylists->SetOnChange(nullptr);
+        Fplaylists->SetOnPlaylistChange(nullptr);
+    }
     if (FdynamicInfo) FdynamicInfo->SetTagLookup(nullptr);
 }
 
@@ -293,7 +309,17 @@ void TcustomJukeboxList::LoadVideoClipList() {
     FvideoClipLoading = false;
 }
 
-void TcustomJukeboxList::LoadPlaylists() {}
+void TcustomJukeboxList::LoadPlaylists() {
+    const QString file = FilterFile("playlists.dat");
+    if (!SafeFileExists(file)) return;
+    FplaylistsLoading = true;
+    try {
+        Fplaylists->LoadFromFile(file, false);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot read %1: %2").arg(file, e.what()));
+    }
+    FplaylistsLoading = false;
+}
 
 void TcustomJukeboxList::LoadURLs() {
     FurlsLoading = true;
@@ -350,7 +376,10 @@ bool TcustomJukeboxList::SaveVideoClipList() {
     return SaveTagListFile(*FvideoClipList, DataFile("musicvids.dat"));
 }
 
-bool TcustomJukeboxList::SavePlaylists() { return true; }
+bool TcustomJukeboxList::SavePlaylists() {
+    if (!ForceFolder(GetFilterFolder())) return false;
+    return Fplaylists->SaveToFile(FilterFile("playlists.dat"));
+}
 
 bool TcustomJukeboxList::SaveRules() {
     if (!ForceFolder(FdataFolder)) return false;
@@ -619,10 +648,17 @@ void TcustomJukeboxList::BuildFilteredLibrary() {
     excluded.SetDuplicates(dupIgnore);
     TaudioTagList source;
     TaudioTagList filtered;
+    TaudioTagPlaylistList playlists;
+    playlists.SetOwnsObjects(true);
+    playlists.SetListsOwnObjects(true);
     bool sourceRead = false;
     try {
         const QString own = DataFile("jukebox.dat");
-        if (SafeFileExists(own)) sourceRead = LoadTagListFile(source, own, false);
+        if (SafeFileExists(own)) {
+            sourceRead = LoadTagListFile(source, own, false);
+            const QString ownPlaylists = DataFile("playlists.dat");
+            if (SafeFileExists(ownPlaylists)) playlists.LoadFromFile(ownPlaylists, false);
+        }
         TStringList m3us;
         FindFiles(folder, "*.m3u", &m3us);
         for (int i = 0; i < m3us.Count(); ++i) {
@@ -637,11 +673,20 @@ void TcustomJukeboxList::BuildFilteredLibrary() {
             if (!excluded.Find(t->Filename(), at)) filtered.AddTag(t);
         }
         filtered.EndUpdate();
+        for (int i = playlists.GetCount() - 1; i >= 0; --i) {
+            TaudioTagList* list = playlists.GetList(i);
+            for (int k = list->Count() - 1; k >= 0; --k) {
+                int at;
+                if (excluded.Find(list->GetTag(k)->Filename(), at)) list->Delete(k);
+            }
+            if (list->Count() == 0) playlists.Delete(i);
+        }
     } catch (const std::exception& e) {
         LogMessage(QString("Filtered library: %1").arg(e.what()));
     }
     // Without its source read, an empty copy would stand in for the library.
     if (!sourceRead) return;
+    playlists.SaveToFile(folder + "playlists.dat");
     SaveTagListFile(filtered, folder + "jukebox.dat");
     try {
         excluded.SaveToFile(folder + "excludedlist.txt");
@@ -687,13 +732,11 @@ bool TcustomJukeboxList::FindTrackByFilename(const QString& FileName, TaudioTagP
 }
 
 bool TcustomJukeboxList::IsPlaylist(const TaudioTagList* List) const {
-    (void)List;
-    return false;
+    return List && Fplaylists->IndexOfList(List) >= 0;
 }
 
 TaudioTagList* TcustomJukeboxList::GetPlaylistByTitle(const QString& Title) const {
-    (void)Title;
-    return nullptr;
+    return Fplaylists->GetListByTitle(Title);
 }
 
 // ---- Settings

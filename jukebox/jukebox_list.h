@@ -166,6 +166,7 @@ public:
     TaudioTagGenreList& VideoGenreList() const { return *FvideoGenreList; }
     TtagListRulesCollection& RulesCollection() const { return *FrulesCollection; }
     TpopularityTagList& PopList() const { return *FpopList; }
+    TaudioTagPlaylistList& Playlists() const { return *Fplaylists; }
 
     // ---- Switches
     bool AutoSaveGlobal() const { return FautoSaveGlobal; }
@@ -233,6 +234,7 @@ private:
     std::unique_ptr<TaudioTagArtistList> FartistList;
     std::unique_ptr<TaudioTagArtistList> FtitleList;
     std::unique_ptr<TaudioTagList> FglobalList;
+    std::unique_ptr<TaudioTagPlaylistList> Fplaylists;
     std::unique_ptr<TaudioTagList> FvideoList;
     std::unique_ptr<TmyStringList> FaudioFolders;
     std::unique_ptr<TmyStringList> FvideoFolders;

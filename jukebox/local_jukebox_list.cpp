@@ -154,25 +154,55 @@ void TlocalJukeboxList::PlayNow(const TaudioTagPtr& Track) {
     Fjukebox->Player()->Next();
 }
 
-void TlocalJukeboxList::SetStackerActive(bool Value) { (void)Value; }
+void TlocalJukeboxList::SetStackerActive(bool Value) {
+    if (Fjukebox) Fjukebox->Stacker().SetActive(Value);
+}
 
 void TlocalJukeboxList::ActivatePlaylist(const QString& Title) {
     if (Fjukebox) Fjukebox->ActivatePlaylist(GetPlaylistByTitle(Title));
 }
 
-void TlocalJukeboxList::RemovePlaylist(TaudioTagList* List) { (void)List; }
-
-void TlocalJukeboxList::LoadStackerCartridge(const TaudioTagList* List, int Index) {
-    (void)List;
-    (void)Index;
+void TlocalJukeboxList::RemovePlaylist(TaudioTagList* List) {
+    if (List) Playlists().Remove(List);
 }
 
-void TlocalJukeboxList::RemoveStackerCartridge(TaudioTagList* List) { (void)List; }
-void TlocalJukeboxList::ClearStacker() {}
-void TlocalJukeboxList::SetStackerRandom(bool Value) { (void)Value; }
-void TlocalJukeboxList::StackerNext() {}
-void TlocalJukeboxList::StackerPrevious() {}
-void TlocalJukeboxList::SetStackerIndex(int Index) { (void)Index; }
+void TlocalJukeboxList::LoadStackerCartridge(const TaudioTagList* List, int Index) {
+    if (!List || !Fjukebox) return;
+    auto* cartridge = new TaudioTagList();
+    cartridge->SetOwnsObjects(true);
+    cartridge->SetTitle(List->Title());
+    cartridge->SetActive(true);
+    cartridge->BeginUpdate();
+    for (const TaudioTagPtr& t : List->Items()) cartridge->InsertTag(t->Clone(), cartridge->Count());
+    cartridge->EndUpdate();
+    TaudioTagStacker& stacker = Fjukebox->Stacker();
+    // A sorted collection only takes lists at their sorted place.
+    stacker.AddList(cartridge, stacker.Sorted() ? -1 : Index);
+}
+
+void TlocalJukeboxList::RemoveStackerCartridge(TaudioTagList* List) {
+    if (Fjukebox && List) Fjukebox->Stacker().Remove(List);
+}
+
+void TlocalJukeboxList::ClearStacker() {
+    if (Fjukebox) Fjukebox->Stacker().Clear();
+}
+
+void TlocalJukeboxList::SetStackerRandom(bool Value) {
+    if (Fjukebox) Fjukebox->Stacker().SetRandom(Value);
+}
+
+void TlocalJukeboxList::StackerNext() {
+    if (Fjukebox) Fjukebox->Stacker().Next();
+}
+
+void TlocalJukeboxList::StackerPrevious() {
+    if (Fjukebox) Fjukebox->Stacker().Previous();
+}
+
+void TlocalJukeboxList::SetStackerIndex(int Index) {
+    if (Fjukebox) Fjukebox->Stacker().SetCurrentIndex(Index);
+}
 
 void TlocalJukeboxList::QueueAddList(const TaudioTagList& List) {
     if (!Fjukebox) return;

@@ -159,3 +159,106 @@ TEST(JukeboxOperations, URLsAddAndDelete) {
     f.Library->DeleteURL("JAZZ");
     EXPECT_EQ(f.Library->URLList().Count(), 0);
 }
+
+namespace {
+
+std::unique_ptr<TaudioTagList> MakeList(const QString& Title, const QStringList& Files) {
+    auto l = std::make_unique<TaudioTagList>();
+    l->SetTitle(Title);
+    for (const QString& f : Files) l->AddTag(MakeTrack(f));
+    return l;
+}
+
+TaudioTagPtr StartNext(TlocalJukebox& J) {
+    TaudioTagPtr next = J.GetNextTrack();
+    J.TrackStarted(next ? next->Clone() : nullptr);
+    return next;
+}
+
+}  // namespace
+
+TEST(JukeboxOperations, StackerPlaysCartridgesAndFollowsIntoTheNext) {
+    JukeboxFixture f;
+    TlocalJukebox& j = f.Jukebox();
+    const auto a = MakeList("A", {"/m/a1", "/m/a2"});
+    const auto b = MakeList("B", {"/m/b1"});
+    f.Library->LoadStackerCartridge(a.get(), -1);
+    f.Library->LoadStackerCartridge(b.get(), -1);
+    f.Library->LoadStackerCartridge(nullptr, -1);
+    ASSERT_EQ(j.Stacker().GetCount(), 2);
+    EXPECT_NE(j.Stacker().GetList(0)->GetTag(0), a->GetTag(0));
+    f.Library->SetStackerRandom(false);
+    EXPECT_EQ(j.Stacker().CurrentPlaylist(), j.Stacker().GetList(0));
+    EXPECT_EQ(j.GetStackerStatusText(), "");
+    f.Library->SetStackerActive(true);
+    EXPECT_EQ(j.StackerList().Count(), 3);
+
+    TaudioTagPtr next = j.GetNextTrack();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->Filename(), "/m/a1");
+    EXPECT_EQ(j.NextSource(), jsStacker);
+    EXPECT_EQ(j.NextCartridgeName(), "A");
+    j.TrackStarted(next->Clone());
+    EXPECT_EQ(j.CurrentCartridgeName(), "A");
+    EXPECT_EQ(j.GetStackerStatusText(), "A");
+    EXPECT_EQ(StartNext(j)->Filename(), "/m/a2");
+    EXPECT_EQ(StartNext(j)->Filename(), "/m/b1");
+    // The cartridge that playback moved into is the current one now.
+    EXPECT_EQ(j.Stacker().CurrentPlaylist()->Title(), "B");
+    EXPECT_EQ(j.CurrentCartridgeName(), "B");
+    EXPECT_EQ(StartNext(j)->Filename(), "/m/a1");
+}
+
+TEST(JukeboxOperations, StackerIndexSelection) {
+    JukeboxFixture f;
+    TlocalJukebox& j = f.Jukebox();
+    for (const char* t : {"A", "B", "C"}) {
+        const auto l = MakeList(t, {QString("/m/") + t});
+        f.Library->LoadStackerCartridge(l.get(), -1);
+    }
+    f.Library->SetStackerIndex(1);
+    EXPECT_EQ(j.Stacker().CurrentPlaylist(), nullptr);  // random stacking
+    f.Library->SetStackerRandom(false);
+    f.Library->SetStackerIndex(-1);
+    EXPECT_EQ(j.Stacker().CurrentPlaylist()->Title(), "C");
+    f.Library->SetStackerIndex(3);
+    EXPECT_EQ(j.Stacker().CurrentPlaylist()->Title(), "A");
+    f.Library->StackerPrevious();
+    EXPECT_EQ(j.Stacker().CurrentPlaylist()->Title(), "C");
+    f.Library->StackerNext();
+    EXPECT_EQ(j.Stacker().CurrentPlaylist()->Title(), "A");
+    f.Library->RemoveStackerCartridge(j.Stacker().GetList(0));
+    EXPECT_EQ(j.Stacker().GetCount(), 2);
+    f.Library->ClearStacker();
+    EXPECT_EQ(j.Stacker().GetCount(), 0);
+}
+
+TEST(JukeboxOperations, ActivatedPlaylistPlaysAndUnknownTitleClearsIt) {
+    JukeboxFixture f;
+    TlocalJukebox& j = f.Jukebox();
+    TcustomJukeboxEvents events;
+    std::vector<TaudioTagList*> seen;
+    events.OnActivePreloadedListChanged = [&](TObject*, TaudioTagList* L) { seen.push_back(L); };
+    j.SetEvents(&events);
+    const auto party = MakeList("Party", {"/m/p1", "/m/p2"});
+    f.Library->Playlists().AddCopyOfList(*party, "Party");
+    f.Library->ActivatePlaylist("party");
+    ASSERT_TRUE(j.ActivatedPlaylist());
+    EXPECT_EQ(j.ActivatedPlaylist()->Title(), "Party");
+    EXPECT_EQ(f.Library->GetActivePlaylist(), j.ActivatedPlaylist());
+    EXPECT_EQ(StartNext(j)->Filename(), "/m/p1");
+    EXPECT_EQ(j.CurrentSource(), jsActivePlaylist);
+    EXPECT_EQ(StartNext(j)->Filename(), "/m/p2");
+
+    seen.clear();
+    f.Library->ActivatePlaylist("nothing");
+    EXPECT_EQ(j.ActivatedPlaylist(), nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back(), nullptr);
+
+    // Removing the activated playlist forgets it.
+    f.Library->ActivatePlaylist("Party");
+    f.Library->RemovePlaylist(f.Library->Playlists().GetList(0));
+    EXPECT_EQ(f.Library->Playlists().GetCount(), 0);
+    EXPECT_EQ(j.ActivatedPlaylist(), nullptr);
+}
