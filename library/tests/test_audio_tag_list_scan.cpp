@@ -301,7 +301,7 @@ TEST_F(ScanTest, KnownFilesUpdateTheLibrarysTags) {
         [&](TObject*, bool Modified, const TaudioTagPtr& Tag) { found.push_back({Modified, Tag->Title()}); });
     EXPECT_EQ(ScanMedia(search, &lookup), 1);  // b only
     EXPECT_EQ(Titles(search), QStringList({"B"}));
-    EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{true, "A"}, {false, "B"}}));
+    EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{false, "B"}}));
 
     // With the cache: no reads, still only the new file in the search list.
     found.clear();
@@ -309,13 +309,17 @@ TEST_F(ScanTest, KnownFilesUpdateTheLibrarysTags) {
     again.SetOnTagFound(search.OnTagFound());
     EXPECT_EQ(ScanMedia(again, &lookup), 0);
     EXPECT_EQ(Titles(again), QStringList({"B"}));
+    EXPECT_TRUE(found.empty());
 
     // The library's tag is re-read when its time no longer matches.
     ASSERT_TRUE(WriteText(Media("a.fake"), "Title=A new\n"));
     ASSERT_TRUE(SetFileTime(Media("a.fake"), 1700000100));
     TaudioTagList third;
+    found.clear();
+    third.SetOnTagFound(search.OnTagFound());
     EXPECT_EQ(ScanMedia(third, &lookup), 1);
     EXPECT_EQ(library.GetTag(0)->Title(), "A new");
+    EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{true, "A new"}}));
     EXPECT_EQ(Titles(third), QStringList({"B"}));
 }
 
