@@ -302,7 +302,8 @@ public:
     // One folder without its subfolders, files in name order. A file that
     // Lookup (sorted file names, objects the library's tags; may be null)
     // holds updates the library's tag, re-read only when ForceRead or when
-    // its time changed, and is not added here. With SaveDataFiles the
+    // its time changed (OnTagFound with Modified true), and is not added
+    // here; a new file read raises OnTagFound with Modified false. With SaveDataFiles the
     // folder's cache file (DataFileName) gives the tags of unchanged files
     // without reading them, and is rewritten when the folder changed
     // (never in a folder that cannot be written).

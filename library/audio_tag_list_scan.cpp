@@ -280,10 +280,10 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
                             LogTo(FLogFile, "ERROR reading file: " + full);
                         }
                         stale = true;
+                        if (FOnTagFound) FOnTagFound(this, true, tag);
                     } else if (!unchanged) {
                         stale = true;
                     }
-                    if (FOnTagFound) FOnTagFound(this, true, tag);
                 } else if (unchanged) {
                     tag = fromCache;
                     tag->SetFilename(full);

@@ -241,6 +241,17 @@ TEST_F(ScanTest, ChangedTimesAtWholeSeconds) {
     EXPECT_EQ(Titles(damaged), QStringList({"A2", "B"}));
     TaudioTagList mended;
     EXPECT_EQ(ScanMedia(mended), 0);
+
+    // Cached times no file can have: those files are read again.
+    TaudioTagList odd;
+    odd.AddTag(MakeTag("", "odd A", Media("a.fake")));
+    odd.AddTag(MakeTag("", "odd B", Media("b.fake")));
+    odd.GetTag(0)->SetModDate(1e300);
+    odd.GetTag(1)->SetModDate(-1e300);
+    ASSERT_TRUE(odd.SaveToFile(Media("zentrova.zbf")));
+    TaudioTagList reread;
+    EXPECT_EQ(ScanMedia(reread), 2);
+    EXPECT_EQ(Titles(reread), QStringList({"A2", "B"}));
 }
 
 TEST_F(ScanTest, WithoutSaveDataFilesNoCache) {
@@ -301,7 +312,7 @@ TEST_F(ScanTest, KnownFilesUpdateTheLibrarysTags) {
         [&](TObject*, bool Modified, const TaudioTagPtr& Tag) { found.push_back({Modified, Tag->Title()}); });
     EXPECT_EQ(ScanMedia(search, &lookup), 1);  // b only
     EXPECT_EQ(Titles(search), QStringList({"B"}));
-    EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{true, "A"}, {false, "B"}}));
+    EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{false, "B"}}));
 
     // With the cache: no reads, still only the new file in the search list.
     found.clear();
@@ -309,13 +320,17 @@ TEST_F(ScanTest, KnownFilesUpdateTheLibrarysTags) {
     again.SetOnTagFound(search.OnTagFound());
     EXPECT_EQ(ScanMedia(again, &lookup), 0);
     EXPECT_EQ(Titles(again), QStringList({"B"}));
+    EXPECT_TRUE(found.empty());
 
     // The library's tag is re-read when its time no longer matches.
     ASSERT_TRUE(WriteText(Media("a.fake"), "Title=A new\n"));
     ASSERT_TRUE(SetFileTime(Media("a.fake"), 1700000100));
     TaudioTagList third;
+    found.clear();
+    third.SetOnTagFound(search.OnTagFound());
     EXPECT_EQ(ScanMedia(third, &lookup), 1);
     EXPECT_EQ(library.GetTag(0)->Title(), "A new");
+    EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{true, "A new"}}));
     EXPECT_EQ(Titles(third), QStringList({"B"}));
 }
 
@@ -339,6 +354,7 @@ TEST_F(ScanTest, CancelStopsAfterTheCurrentFile) {
 TEST_F(ScanTest, ScanLogAndProgress) {
     Song("a.fake", "A");
     Song("b.fake", "B");
+    ASSERT_TRUE(WriteText(Media("ab.fake"), "!throw"));  // the plug-in fails: skipped
     TaudioTagList list;
     list.SetLogFile(root.filePath("scan.log"));
     std::vector<std::pair<int, int>> progress;
@@ -348,7 +364,9 @@ TEST_F(ScanTest, ScanLogAndProgress) {
     QFile log(root.filePath("scan.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), ("Scanning Folder: " + Media() + "\r\n").toUtf8());
-    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(Titles(list), QStringList({"A", "B"}));
+    EXPECT_TRUE(dialogs.Entries().empty());
 }
 
 // ---- Merging and pruning
