@@ -76,93 +76,65 @@ bool AllOnCD(const TaudioTagList& List) {
 
 // ---- TtagGroupList -----------------------------------------------------------
 
-TtagGroupList::TtagGroupList(TComponent* AOwner) : TComponent(AOwner) {}
+TtagGroupList::TtagGroupList(TComponent* AOwner) : TaudioTagListList(AOwner) {}
 
-TtagGroupList::~TtagGroupList() = default;
-
-TaudioTagList* TtagGroupList::GetList(int Index) const {
-    return Index >= 0 && Index < GetCount() ? FLists[size_t(Index)].get() : nullptr;
+TtagGroupList::~TtagGroupList() {
+    // The base would detach lists that the shared pointers below have
+    // already freed: empty the collection while they are alive.
+    SetNoChange(true);
+    try {
+        TtagGroupList::Clear();
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Freeing a grouping: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 TtagGroupList::ListPtr TtagGroupList::GetListPtr(int Index) const {
-    return Index >= 0 && Index < GetCount() ? FLists[size_t(Index)] : nullptr;
+    return FHeld.value(GetList(Index));
 }
 
-int TtagGroupList::IndexOfList(const TaudioTagList* List) const {
-    for (size_t i = 0; i < FLists.size(); ++i)
-        if (FLists[i].get() == List) return int(i);
-    return -1;
+bool TtagGroupList::Holds(const TaudioTagList* List) const {
+    return List && FHeld.contains(List);
 }
 
 TaudioTagList* TtagGroupList::GetListByTitle(const QString& Title) const {
     auto it = FByTitle.constFind(Key(Title));
-    return it == FByTitle.cend() || it->empty() ? nullptr : it->front();
+    return it == FByTitle.cend() || it->empty() ? nullptr : it->back();
 }
 
 std::vector<TaudioTagList*> TtagGroupList::ListsByTitle(const QString& Title) const {
-    return FByTitle.value(Key(Title));
-}
-
-void TtagGroupList::GetTitles(TStringList& Strings) const {
-    Strings.BeginUpdate();
-    Strings.Clear();
-    for (const ListPtr& list : FLists) Strings.AddObject(list->Title(), list.get());
-    Strings.EndUpdate();
-}
-
-int TtagGroupList::GetTagCount() const {
-    int n = 0;
-    for (const ListPtr& list : FLists) n += list->GetCount();
-    return n;
-}
-
-void TtagGroupList::EndUpdate() {
-    if (--FUpdateCount <= 0) {
-        FUpdateCount = 0;
-        Changed();
-    }
-}
-
-void TtagGroupList::Clear() {
-    BeginUpdate();
-    FLists.clear();
-    FByTitle.clear();
-    EndUpdate();
-}
-
-void TtagGroupList::Changed() {
-    if (FUpdateCount > 0) return;
-    try {
-        for (size_t i = 0; i < FLists.size(); ++i) FLists[i]->SetListIndex(int(i));
-        DoChange();
-    } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Grouping change: %1").arg(QString::fromUtf8(e.what())));
-    }
-}
-
-void TtagGroupList::DoChange() {
-    if (FNoChange) return;
-    if (FOnChange) FOnChange(this);
-    FChangeListeners.Notify(this);
-}
-
-void TtagGroupList::InsertListSorted(const ListPtr& List) {
-    if (!List) return;
-    // After every list of an equal title: equal titles keep the order they
-    // were added in (and come back in it from an index file).
-    auto at = std::upper_bound(FLists.begin(), FLists.end(), List->Title(),
-                               [](const QString& title, const ListPtr& l) {
-                                   return title.compare(l->Title(), Qt::CaseInsensitive) < 0;
-                               });
-    FLists.insert(at, List);
-    FByTitle[Key(List->Title())].push_back(List.get());
-    List->SetOwnsObjects(FListsOwnObjects);
+    std::vector<TaudioTagList*> lists = FByTitle.value(Key(Title));
+    std::reverse(lists.begin(), lists.end());
+    return lists;
 }
 
 void TtagGroupList::AddListSorted(const ListPtr& List) {
     if (!List) return;
-    InsertListSorted(List);
-    Changed();
+    FHeld.insert(List.get(), List);
+    FByTitle[Key(List->Title())].push_back(List.get());
+    AddList(List.get(), -1);
+}
+
+void TtagGroupList::Delete(int Index) {
+    TaudioTagList* list = GetList(Index);
+    if (!list) return;
+    // Kept alive until the base has let go of it.
+    const ListPtr keep = FHeld.take(list);
+    auto it = FByTitle.find(Key(list->Title()));
+    if (it != FByTitle.end()) {
+        it->erase(std::remove(it->begin(), it->end(), list), it->end());
+        if (it->empty()) FByTitle.erase(it);
+    }
+    const bool owns = OwnsObjects();
+    SetOwnsObjects(false);
+    TaudioTagListList::Delete(Index);
+    SetOwnsObjects(owns);
+}
+
+void TtagGroupList::Clear() {
+    TaudioTagListList::Clear();
+    FHeld.clear();
+    FByTitle.clear();
 }
 
 // ---- TaudioTagAlbum ----------------------------------------------------------
@@ -249,7 +221,7 @@ void TaudioTagAlbumList::AddTag(const TaudioTagPtr& Tag) {
     TaudioTagAlbum* album = nullptr;
     // Fast path: the album last made for this title and folder.
     if (TaudioTagAlbum* hit = FByFolder.value(FolderKey(Tag->Album(), folder))) {
-        if (hit->GetCount() > 0 && FolderOf(hit->GetTag(0)->Filename()) == folder &&
+        if (Holds(hit) && hit->GetCount() > 0 && FolderOf(hit->GetTag(0)->Filename()) == folder &&
             SameTextCI(hit->Title(), Tag->Album()))
             album = hit;
     }
@@ -297,6 +269,14 @@ void TaudioTagAlbumList::DoChange() {
     for (int i = 0; i < GetCount(); ++i) CloseUpdate(*GetAlbum(i));
     DetectCompilations();
     TtagGroupList::DoChange();
+}
+
+void TaudioTagAlbumList::Delete(int Index) {
+    if (TaudioTagAlbum* album = GetAlbum(Index); album && album->GetCount() > 0) {
+        auto it = FByFolder.find(FolderKey(album->Title(), FolderOf(album->GetTag(0)->Filename())));
+        if (it != FByFolder.end() && *it == album) FByFolder.erase(it);
+    }
+    TtagGroupList::Delete(Index);
 }
 
 void TaudioTagAlbumList::Clear() {
@@ -438,7 +418,7 @@ void TaudioTagArtistList::AddArtistDirect(const QString& Name) {
     artist->BeginUpdate();
     artist->SetTitle(Name);
     artist->SetIsAlpha(FIsAlphaList);
-    InsertListSorted(artist);
+    AddListSorted(artist);
 }
 
 void TaudioTagArtistList::LinkAlbums(const TaudioTagAlbumList& AlbumList) {
@@ -808,6 +788,7 @@ void TaudioTagAlbumList::SaveIndexToStream(TbinaryWriter& Out) const {
 bool TaudioTagAlbumList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master) {
     BeginUpdate();
     bool ok = false;
+    std::vector<TaudioTagAlbumPtr> read;
     try {
         Clear();
         int32_t count = 0;
@@ -817,21 +798,30 @@ bool TaudioTagAlbumList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagL
                 QString title, artist;
                 ok = ReadIndexString(In, title) && ReadIndexString(In, artist);
                 if (!ok) break;
-                TaudioTagAlbum* album = CreateAlbum(title, artist);
+                auto album = std::make_shared<TaudioTagAlbum>();
+                album->BeginUpdate();
+                album->SetTitle(title);
+                album->SetAlbumArtist(artist);
                 album->SetIsCompilation(artist == kCompilationsName);
+                album->SetSortType(tstTrackTitle);
+                album->SetSorted(true);
                 ok = album->LoadIndexFromStream(In, Master);
-                if (album->GetCount() > 0) {
-                    const QString key = FolderKey(title, FolderOf(album->GetTag(0)->Filename()));
-                    if (!FByFolder.contains(key)) FByFolder.insert(key, album);
-                }
+                read.push_back(album);
             }
         }
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Album index: %1").arg(QString::fromUtf8(e.what())));
         ok = false;
     }
+    AddLoaded(read);
     EndUpdate();
     return ok;
+}
+
+void TaudioTagAlbumList::AddLoaded(const std::vector<TaudioTagAlbumPtr>& Albums) {
+    // A list goes before the lists of an equal title: added last to first,
+    // albums of one title keep the order they were saved in.
+    for (auto it = Albums.rbegin(); it != Albums.rend(); ++it) AddAlbum(*it);
 }
 
 bool TaudioTagAlbumList::SaveIndexFile(const QString& FileName) const {
@@ -854,6 +844,7 @@ void TaudioTagArtistList::SaveIndexToStream(TbinaryWriter& Out) const {
 bool TaudioTagArtistList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master) {
     BeginUpdate();
     bool ok = false;
+    std::vector<TaudioTagArtistPtr> read;
     try {
         Clear();
         int32_t count = 0;
@@ -862,14 +853,18 @@ bool TaudioTagArtistList::LoadIndexFromStream(TbinaryReader& In, const TaudioTag
             for (int32_t i = 0; i < count && ok; ++i) {
                 QString name;
                 if (!(ok = ReadIndexString(In, name))) break;
-                TaudioTagArtist* artist = CreateArtist(name);
+                auto artist = std::make_shared<TaudioTagArtist>();
+                artist->SetTitle(name);
+                artist->SetIsAlpha(FIsAlphaList);
                 ok = artist->LoadIndexFromStream(In, Master);
+                read.push_back(artist);
             }
         }
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Artist index: %1").arg(QString::fromUtf8(e.what())));
         ok = false;
     }
+    for (auto it = read.rbegin(); it != read.rend(); ++it) AddListSorted(*it);
     EndUpdate();
     return ok;
 }
@@ -897,6 +892,7 @@ void TaudioTagCategoryList::SaveIndexToStream(TbinaryWriter& Out) const {
 bool TaudioTagCategoryList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagList& Master) {
     BeginUpdate();
     bool ok = false;
+    std::vector<std::shared_ptr<TaudioTagCategory>> read;
     try {
         Clear();
         const QByteArray magic = Magic();
@@ -907,18 +903,21 @@ bool TaudioTagCategoryList::LoadIndexFromStream(TbinaryReader& In, const TaudioT
             for (int32_t i = 0; i < count && ok; ++i) {
                 QString name;
                 if (!(ok = ReadIndexString(In, name))) break;
-                TaudioTagCategory* group = CreateCategory(name);
+                std::shared_ptr<TaudioTagCategory> group = NewCategory();
+                group->SetTitle(name);
                 group->SetLoading(true);
                 ok = group->LoadIndexFromStream(In, Master) &&
                      group->Artists().LoadIndexFromStream(In, Master) &&
                      group->Albums().LoadIndexFromStream(In, Master);
                 group->SetLoading(false);
+                read.push_back(group);
             }
         }
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Group index: %1").arg(QString::fromUtf8(e.what())));
         ok = false;
     }
+    for (auto it = read.rbegin(); it != read.rend(); ++it) AddListSorted(*it);
     EndUpdate();
     return ok;
 }

@@ -17,6 +17,7 @@
 #include "foundation/event_lists.h"
 #include "foundation/string_list.h"
 #include "library/audio_tag_list.h"
+#include "library/audio_tag_list_list.h"
 
 class TbinaryReader;
 class TbinaryWriter;
@@ -29,79 +30,50 @@ extern const QString kNoYearName;        // "[No Year]"
 extern const QString kNoDecadeName;      // "[No Decade]"
 extern const QString kCompilationsName;  // "[Compilations]"
 
-// A titled collection of tag lists kept in case-insensitive title order
-// (equal titles in the order they were added). Lists are shared: a list
-// may belong to several collections (an artist's albums are albums of the
-// album collection).
-class TtagGroupList : public TComponent {
+// The base of the groupings: a list of tag lists whose lists it keeps alive
+// by shared ownership (a list may belong to several groupings: an artist's
+// albums are albums of the album grouping), found by title through a hash.
+// The collection's own OwnsObjects never frees a list here. Groups are
+// found by the title they were added with: a grouping's lists are not
+// renamed.
+class TtagGroupList : public TaudioTagListList {
 public:
     using ListPtr = std::shared_ptr<TaudioTagList>;
 
     explicit TtagGroupList(TComponent* AOwner = nullptr);
+    // Empties the collection without notifying.
     ~TtagGroupList() override;
 
-    int GetCount() const { return int(FLists.size()); }
-    int Count() const { return GetCount(); }
     // nullptr out of range.
-    TaudioTagList* GetList(int Index) const;
     ListPtr GetListPtr(int Index) const;
-    const std::vector<ListPtr>& Lists() const { return FLists; }
-    int IndexOfList(const TaudioTagList* List) const;
-    // The first list of that title (ignoring case); nullptr when none.
+    // The first list of that title in collection order (ignoring case);
+    // nullptr when none.
     TaudioTagList* GetListByTitle(const QString& Title) const;
     // The lists of that title (ignoring case) in collection order.
     std::vector<TaudioTagList*> ListsByTitle(const QString& Title) const;
-    // The titles with the lists as objects.
-    void GetTitles(TStringList& Strings) const;
-    // Sum of the list counts.
-    int GetTagCount() const;
+    // Whether the collection holds this list.
+    bool Holds(const TaudioTagList* List) const;
 
-    void BeginUpdate() { ++FUpdateCount; }
-    // At 0 (never below) Changed.
-    void EndUpdate();
-    int UpdateCount() const { return FUpdateCount; }
-    // Empties the collection (inside one update).
-    virtual void Clear();
-
-    // Kept for the stored settings; lists are shared and live while held.
-    bool OwnsObjects() const { return FOwnsObjects; }
-    void SetOwnsObjects(bool Value) { FOwnsObjects = Value; }
-    bool ListsOwnObjects() const { return FListsOwnObjects; }
-    void SetListsOwnObjects(bool Value) { FListsOwnObjects = Value; }
-    // Suppresses DoChange.
-    bool NoChange() const { return FNoChange; }
-    void SetNoChange(bool Value) { FNoChange = Value; }
-
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
-    TnotifyEventList& ChangeListeners() { return FChangeListeners; }
-
-    // Nothing inside an update; else every list's ListIndex := its position,
-    // then DoChange. Errors are logged and swallowed.
-    void Changed();
+    void Delete(int Index) override;
+    void Clear() override;
 
 protected:
-    // Unless NoChange: OnChange, then every change listener.
-    virtual void DoChange();
-    // Adds at the list's title place; Changed follows.
+    // Adds at the list's title place (AddList); Changed follows.
     void AddListSorted(const ListPtr& List);
-    // Adds without Changed (and without touching the list's events).
-    void InsertListSorted(const ListPtr& List);
 
 private:
     static QString Key(const QString& Title) { return Title.toCaseFolded(); }
 
-    std::vector<ListPtr> FLists;
+    QHash<const TaudioTagList*, ListPtr> FHeld;
+    // Title key -> lists in the order they were added (a list goes before
+    // the lists of an equal title, so collection order is the reverse).
     QHash<QString, std::vector<TaudioTagList*>> FByTitle;
-    int FUpdateCount = 0;
-    bool FOwnsObjects = false;
-    bool FListsOwnObjects = false;
-    bool FNoChange = false;
-    TNotifyEvent FOnChange;
-    TnotifyEventList FChangeListeners;
 };
 
 // ---- Albums -------------------------------------------------------------
+
+class TaudioTagAlbum;
+using TaudioTagAlbumPtr = std::shared_ptr<TaudioTagAlbum>;
 
 class TaudioTagAlbum : public TaudioTagList {
 public:
@@ -127,7 +99,6 @@ private:
     QString FAlbumArtist;
     bool FSortByTrack = true;
 };
-using TaudioTagAlbumPtr = std::shared_ptr<TaudioTagAlbum>;
 
 class TaudioTagAlbumList : public TtagGroupList {
 public:
@@ -157,6 +128,7 @@ public:
     void FindAlbumsByWords(const QString& Query, TStringList& Results, uint32_t MediaMask,
                            bool SplitWords) const;
 
+    void Delete(int Index) override;
     void Clear() override;
 
     // Index files ("IXAL": per album its title, album artist and IXTL
@@ -175,6 +147,7 @@ protected:
 
 private:
     static QString FolderKey(const QString& Title, const QString& Folder);
+    void AddLoaded(const std::vector<TaudioTagAlbumPtr>& Albums);
     QHash<QString, TaudioTagAlbum*> FByFolder;  // title + folder of the first tag
 };
 

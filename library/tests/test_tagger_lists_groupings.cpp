@@ -49,11 +49,13 @@ TEST_F(Groupings, SameAlbumTitleInTwoFoldersGivesTwoAlbums) {
     albums.AddTag(Track("/B/1.mp3", "Y", "Hits"));
     albums.AddTag(Track("/A/2.mp3", "X", "hits"));
     albums.AddTag(Track("/A/3.mp3", "X", ""));  // no album: not grouped
+    // Equal titles: the album made last comes first.
     ASSERT_EQ(albums.GetCount(), 2);
-    EXPECT_EQ(albums.GetAlbum(0)->GetCount(), 2);
-    EXPECT_EQ(albums.GetAlbum(0)->GetTag(0)->Filename(), "/A/1.mp3");
-    EXPECT_EQ(albums.GetAlbum(1)->GetCount(), 1);
-    EXPECT_EQ(albums.GetAlbum(1)->GetTag(0)->Filename(), "/B/1.mp3");
+    EXPECT_EQ(albums.GetAlbum(1)->GetCount(), 2);
+    EXPECT_EQ(albums.GetAlbum(1)->GetTag(0)->Filename(), "/A/1.mp3");
+    EXPECT_EQ(albums.GetAlbum(0)->GetCount(), 1);
+    EXPECT_EQ(albums.GetAlbum(0)->GetTag(0)->Filename(), "/B/1.mp3");
+    EXPECT_EQ(albums.GetListByTitle("hits"), albums.GetAlbum(0));
     EXPECT_EQ(albums.ListsByTitle("HITS").size(), 2u);
 }
 
@@ -248,6 +250,16 @@ TEST_F(Groupings, LinkAlbumsAddsAlbumsToTheirArtists) {
     results.Clear();
     albums.FindAlbumsByWords("ix", results, mtAudio, true);  // not at a word start
     EXPECT_EQ(results.Count(), 0);
+
+    // Linked albums stay valid when the album grouping lets go of them.
+    albums.Remove(albums.GetAlbum(0));
+    albums.Clear();
+    EXPECT_EQ(albums.GetCount(), 0);
+    EXPECT_EQ(albums.GetListByTitle("Mix"), nullptr);
+    ASSERT_EQ(artists.GetArtistByName("Alpha")->Albums().GetCount(), 1);
+    EXPECT_EQ(artists.GetArtistByName("Alpha")->Albums().GetAlbum(0)->GetCount(), 2);
+    albums.AddTag(tags[0]);
+    EXPECT_EQ(albums.GetCount(), 1);
 }
 
 TEST_F(Groupings, YearsAndDecades) {
@@ -397,7 +409,7 @@ TEST_F(GroupIndexFiles, SaveAndLoadReproduceGroupsAndMasterPositions) {
     SetCompilationMode(1);
     Library lib;
     QTemporaryDir dir;
-    ASSERT_EQ(Dump(lib.Albums), QStringList({"Hits[Alpha]: 1 0", "Hits[Beta]: 2",
+    ASSERT_EQ(Dump(lib.Albums), QStringList({"Hits[Beta]: 2", "Hits[Alpha]: 1 0",
                                              "Mix[[Compilations]*]: 4 3"}));
     struct Case {
         TtagGroupList* Saved;
