@@ -13,6 +13,8 @@
 #include "foundation/utils.h"
 #include "jukebox/jukebox_reporter.h"
 #include "jukebox/list_files.h"
+#include "jukebox/media_database.h"
+#include "foundation/my_access_db.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_list.h"
 #include "library/audio_tag_file_list.h"
@@ -106,6 +108,10 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     });
     Guard("Dynamic Info", [&] { FdynamicInfo = std::make_unique<TdynamicTagInfoList>(); });
     Guard("Image File List", [&] { FslideShowImages = std::make_unique<TimagesFilenameList>(); });
+    Guard("Fdb", [&] {
+        Fdb = std::make_unique<TjukeboxDB>();
+        Fdb->SetFileLookup(FaudioFileList.get());
+    });
     Flock = std::make_unique<TlockObject>();
 
     for (TaudioTagList* l : {FglobalList.get(), FvideoList.get(), FkaraokeList.get(),
@@ -125,6 +131,7 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
 }
 
 TcustomJukeboxList::~TcustomJukeboxList() {
+    Fdb.reset();
     for (TaudioTagList* l : {FglobalList.get(), FvideoList.get(), FkaraokeList.get(),
                              FvideoClipList.get()}) {
         if (!l) continue;
@@ -544,13 +551,10 @@ void TcustomJukeboxList::ReprocessYears() {
     }
     FyearList->EndUpdate();
     ForceFolder(GetFilterFolder());
-#ifdef JB_INDEX_FILES
     FyearList->SaveIndexFile(FilterFile("years.idx"));
-#endif
     DoListProcessFinished(FglobalList.get());
 }
 
-#ifdef JB_INDEX_FILES
 bool TcustomJukeboxList::LoadIndexFiles() {
     for (const char* name : kIndexFiles)
         if (!SafeFileExists(FilterFile(name))) return false;
@@ -585,10 +589,6 @@ void TcustomJukeboxList::SaveIndexFiles() {
     FgenreList->SaveIndexFile(FilterFile("genres.idx"));
     FyearList->SaveIndexFile(FilterFile("years.idx"));
 }
-#else
-bool TcustomJukeboxList::LoadIndexFiles() { return false; }
-void TcustomJukeboxList::SaveIndexFiles() {}
-#endif
 
 void TcustomJukeboxList::RecreateIndexes() {
     FglobalLoading = true;
@@ -597,10 +597,40 @@ void TcustomJukeboxList::RecreateIndexes() {
 }
 
 void TcustomJukeboxList::CreateDatabase() {
-    if (!FuseDatabase || FsuppressDatabase) return;
+    if (!FuseDatabase || FsuppressDatabase || !Fdb) return;
+    try {
+        Fdb->Close();
+        const QString csv = FilterFile("jukebox.csv");
+        ForceFolder(GetFilterFolder());
+        FglobalList->ExportCSV(csv, false, false, true, QString());
+        FkaraokeList->ExportCSV(csv, true, false, false, "Karaoke");
+        FvideoClipList->ExportCSV(csv, true, false, false, "VideoClips");
+        Fdb->SetStatsCsvFile(StatisticsExportFileName(StatisticsFileName(FdataFolder)));
+        Fdb->Build(FilterFile("jukebox.mdb"), csv);
+    } catch (const std::exception& e) {
+        LogMessage(QString("Creating the database: %1").arg(e.what()));
+    }
 }
 
-void TcustomJukeboxList::OpenDatabase() {}
+void TcustomJukeboxList::OpenDatabase() {
+    if (FuseDatabase && Fdb) Fdb->Open(FilterFile("jukebox.mdb"));
+}
+
+QString TcustomJukeboxList::BuildFilterCondition(const TMemIniFile& Filters) {
+    QString condition;
+    for (const char* field : {"Artist", "Title", "Album", "Comment", "GenreString", "Filename"}) {
+        TStringList items;
+        ParseCSVLine(Filters.ReadString("Filters", field, QString()), items);
+        for (int i = 0; i < items.Count(); ++i) {
+            const QString item = items.Strings(i);
+            if (item.isEmpty()) continue;
+            if (!condition.isEmpty()) condition += " or ";
+            condition += QString(field) + (item.contains('%') ? " like " : "=") +
+                         QuoteSQLText(item);
+        }
+    }
+    return condition;
+}
 
 void TcustomJukeboxList::DeleteIndexFiles() {
     for (const char* name : kIndexFiles) QFile::remove(FilterFile(name));
@@ -658,6 +688,18 @@ void TcustomJukeboxList::BuildFilteredLibrary() {
             sourceRead = LoadTagListFile(source, own, false);
             const QString ownPlaylists = DataFile("playlists.dat");
             if (SafeFileExists(ownPlaylists)) playlists.LoadFromFile(ownPlaylists, false);
+        }
+        if (FuseDatabase) {
+            TMemIniFile filters(folder + "filters.ini");
+            const QString condition = BuildFilterCondition(filters);
+            TjukeboxDB db;
+            db.SetFileLookup(FaudioFileList.get());
+            if (!condition.isEmpty() && db.Open(DataFile("jukebox.mdb"))) {
+                log.Add("Running Query: " + condition);
+                QString error;
+                if (!db.QueryFileNames(condition, QString(), error, true, &excluded, nullptr))
+                    log.Add("Query Error: " + error);
+            }
         }
         TStringList m3us;
         FindFiles(folder, "*.m3u", &m3us);

@@ -32,6 +32,7 @@ class TaudioTagGenreList;
 class TaudioTagYearList;
 class TtagListRulesCollection;
 class TpopularityTagList;
+class TjukeboxDB;
 
 using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
 
@@ -103,6 +104,11 @@ public:
     void OpenDatabase();
     void DeleteIndexFiles();
     void BuildFilteredLibrary();
+    // The condition of the filter file's section "Filters": for the keys
+    // Artist, Title, Album, Comment, GenreString and Filename, each item of
+    // the value (a CSV line) as Field='item', or Field like 'item' when it
+    // holds "%", joined by " or "; quotes in items doubled.
+    static QString BuildFilterCondition(const TMemIniFile& Filters);
 
     // ---- Filters
     const QString& DBFilterName() const { return FdbFilterName; }
@@ -167,6 +173,7 @@ public:
     TtagListRulesCollection& RulesCollection() const { return *FrulesCollection; }
     TpopularityTagList& PopList() const { return *FpopList; }
     TaudioTagPlaylistList& Playlists() const { return *Fplaylists; }
+    TjukeboxDB& Database() const { return *Fdb; }
 
     // ---- Switches
     bool AutoSaveGlobal() const { return FautoSaveGlobal; }
@@ -281,5 +288,6 @@ private:
     std::unique_ptr<TStringList> FmusicVideoImportList;
     bool FsuppressDatabase = false;
     bool FvideoListFolderAsGenre = true;
+    std::unique_ptr<TjukeboxDB> Fdb;
     std::unique_ptr<TlockObject> Flock;
 };
