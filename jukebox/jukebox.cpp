@@ -486,6 +486,12 @@ void TcustomJukebox::ActivatePlaylistByName(const QString& Title) {
 
 void TcustomJukebox::ReactivatePlaylist() { ActivatePlaylist(FactivatedPlaylist); }
 
+void TcustomJukebox::ActivatePendingPlaylist() {
+    if (FpendingPlaylist.isEmpty()) return;
+    ActivatePlaylistByName(FpendingPlaylist);
+    FpendingPlaylist.clear();
+}
+
 // ---- Settings
 
 void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
@@ -495,7 +501,11 @@ void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
     const TaudioTagList* source = GetRandomPlaySource();
     SetRandomPlaySource(
         Ini.ReadString(Section, "RandomPlaySource", source ? source->InternalTitle() : QString()));
-    ActivatePlaylistByName(Ini.ReadString(Section, "ActivePlaylist", QString()));
+    // The settings are read before the playlists: a playlist not known yet
+    // is activated once they are loaded.
+    FpendingPlaylist = Ini.ReadString(Section, "ActivePlaylist", QString());
+    ActivatePlaylistByName(FpendingPlaylist);
+    if (FactivatedPlaylist) FpendingPlaylist.clear();
     FLoopQueue = Ini.ReadBool(Section, "LoopQueue", false);
     FuseDBQueryRule = Ini.ReadBool(Section, "UseDBQueryRule", false);
     FdbQueryRule = Ini.ReadString(Section, "DBQueryRule", QString());

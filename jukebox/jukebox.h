@@ -119,6 +119,8 @@ public:
     void ActivatePlaylist(TaudioTagList* List);
     void ActivatePlaylistByName(const QString& Title);
     void ReactivatePlaylist();
+    // The playlist named by the settings, once the playlists are loaded.
+    void ActivatePendingPlaylist();
     TaudioTagList* ActivatedPlaylist() const { return FactivatedPlaylist; }
 
     // ---- Files
@@ -225,6 +227,7 @@ private:
     bool FrepeatPlay = false;
     bool FuseDBQueryRule = false;
     QString FdbQueryRule;
+    QString FpendingPlaylist;
     QString FfilePrefix;
     TDateTime FqueueTimeStamp = 0;
     int FrandomUpNextCount = 2;
