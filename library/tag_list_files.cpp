@@ -607,6 +607,52 @@ bool ReadAudioTagRecord(TbinaryReader& In, TaudioTagPtr& Tag) {
     return true;
 }
 
+bool ReadRecordEntries(TbinaryReader& In, QString& ClassName, std::vector<TrecordEntry>& Entries) {
+    QByteArray sig, className, name;
+    if (!In.ReadBytes(4, sig) || sig != "TPF0") {
+        In.Fail();
+        return false;
+    }
+    if (!ReadShortBytes(In, className) || !ReadShortBytes(In, name)) return false;
+    ClassName = QString::fromLatin1(className);
+    for (;;) {
+        if (!ReadShortBytes(In, name)) return false;
+        if (name.isEmpty()) break;
+        uint8_t type;
+        Tvalue value;
+        if (!In.ReadUInt8(type) || !ReadValue(In, type, value, 0)) return false;
+        const QString n = QString::fromLatin1(name);
+        if (value.kind == Tvalue::List) {
+            for (int i = 0; i < value.lines.size(); ++i)
+                Entries.push_back({QString("%1[%2]").arg(n).arg(i), value.lines[i]});
+        } else {
+            QString text;
+            ToText(value, text);
+            Entries.push_back({n, text});
+        }
+    }
+    uint8_t endOfChildren;
+    if (!In.ReadUInt8(endOfChildren)) return false;
+    if (endOfChildren != 0) {
+        In.Fail();
+        return false;
+    }
+    return true;
+}
+
+bool ReadTagListHeader(TbinaryReader& In, TtagListHeader& Header) {
+    QByteArray magic;
+    if (In.Remaining() < 4 || !In.ReadBytes(4, magic) || magic != "ZATL") return false;
+    uint8_t active = 0, mode = 0;
+    if (!ReadLengthText(In, Header.Title, kMaxHeaderTextRead) || !In.ReadUInt8(active) ||
+        !In.ReadUInt8(mode) || !ReadLengthText(In, Header.Filename, kMaxHeaderTextRead) ||
+        !In.ReadInt32(Header.Count) || !CountFits(In, Header.Count, kMinRecordBytes))
+        return false;
+    Header.Active = active != 0;
+    Header.PlayMode = mode & 7;
+    return true;
+}
+
 // ---------------------------------------------------------------- texts
 
 void WriteLengthText(TbinaryWriter& Out, const QString& Text, int MaxBytes) {
@@ -720,34 +766,27 @@ bool TaudioTagList::LoadFromBinaryStream(TbinaryReader& Stream, bool Append, QCh
     bool ok = false;
     try {
         if (!Append) Clear();
-        QByteArray magic;
-        if (Stream.Remaining() >= 4 && Stream.ReadBytes(4, magic) && magic == "ZATL") {
-            QString title, filename;
-            uint8_t active = 0, mode = 0;
-            int32_t count = 0;
-            if (ReadLengthText(Stream, title, kMaxHeaderTextRead) && Stream.ReadUInt8(active) &&
-                Stream.ReadUInt8(mode) && ReadLengthText(Stream, filename, kMaxHeaderTextRead)) {
-                SetTitle(title);
-                SetActive(active != 0);
-                SetPlayMode(TaudioTagListModes(mode & 7));
-                SetFilename(PathText(filename));
-                if (Stream.ReadInt32(count) && CountFits(Stream, count, kMinRecordBytes)) {
-                    const bool fromPlaylist =
-                        !FFilename.isEmpty() && FFileLookup && QFileInfo(FFilename).isFile();
-                    if (fromPlaylist) LoadM3U(FFilename, false);
-                    ok = true;
-                    for (int32_t i = 0; i < count; ++i) {
-                        TaudioTagPtr tag;
-                        if (!ReadAudioTagRecord(Stream, tag)) {
-                            ok = false;
-                            break;
-                        }
-                        if (!tag || fromPlaylist) continue;
-                        tag->SetMasterIndex(i);
-                        AddTag(tag);
-                        if (i % 10 == 0) DoListProcess(i, count, tag);
-                    }
+        TtagListHeader header;
+        if (ReadTagListHeader(Stream, header)) {
+            SetTitle(header.Title);
+            SetActive(header.Active);
+            SetPlayMode(header.PlayMode);
+            SetFilename(PathText(header.Filename));
+            const bool fromPlaylist =
+                !FFilename.isEmpty() && FFileLookup && QFileInfo(FFilename).isFile();
+            if (fromPlaylist) LoadM3U(FFilename, false);
+            ok = true;
+            const int32_t count = header.Count;
+            for (int32_t i = 0; i < count; ++i) {
+                TaudioTagPtr tag;
+                if (!ReadAudioTagRecord(Stream, tag)) {
+                    ok = false;
+                    break;
                 }
+                if (!tag || fromPlaylist) continue;
+                tag->SetMasterIndex(i);
+                AddTag(tag);
+                if (i % 10 == 0) DoListProcess(i, count, tag);
             }
         }
     } catch (const std::exception& e) {
