@@ -10,3 +10,4 @@ int CmdQuery(const QStringList& args);
 int CmdTags(const QStringList& args);
 int CmdStats(const QStringList& args);
 int CmdPlay(const QStringList& args);
+int CmdDb(const QStringList& args);

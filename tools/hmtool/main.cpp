@@ -34,6 +34,10 @@ const Tcommand kCommands[] = {
     {"play", "[--device NAME | --null] FILE...",
      "play the files one after another through the player, one line per event (--null: fake sink)",
      CmdPlay},
+    {"db", "build DATAFOLDER | query DATAFOLDER SQL",
+     "build jukebox.mdb from the folder's jukebox.csv and dyninfo.csv, or print the rows of an SQL "
+     "statement (Jet SQL accepted) tab-separated, header first",
+     CmdDb},
 };
 
 void PrintHelp() {
