@@ -14,3 +14,4 @@ int CmdDump(const QStringList& args);
 int CmdM3U(const QStringList& args);
 int CmdScan(const QStringList& args);
 int CmdGroups(const QStringList& args);
+int CmdDb(const QStringList& args);

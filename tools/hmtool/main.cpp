@@ -42,6 +42,10 @@ const Tcommand kCommands[] = {
     {"m3u", "IN.dat OUT.m3u", "export the tag list of IN.dat as an extended M3U playlist", CmdM3U},
     {"scan", "[--plugins DIR] FOLDER OUT.dat",
      "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list file", CmdScan},
+    {"db", "build DATAFOLDER | query DATAFOLDER SQL",
+     "build jukebox.mdb from the folder's jukebox.csv and dyninfo.csv, or print the rows of an SQL "
+     "statement (Jet SQL accepted) tab-separated, header first",
+     CmdDb},
 };
 
 void PrintHelp() {
