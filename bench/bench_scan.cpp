@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <sys/time.h>
+#include <ctime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -104,9 +106,17 @@ int FakeReads(const Tmedia& M) {
     return reads;
 }
 
+// Removes the caches and dates the folders back a day, as folders look
+// that nobody touched lately (the loader lists a folder again for every file
+// while the folder has changed within the last seconds).
 void RemoveCaches(const Tmedia& M) {
-    for (int f = 0; f < kFolders; ++f)
-        QFile::remove(QString("%1/Artist %2/Album %2/zentrova.zbf").arg(M.Root).arg(f, 2, 10, QChar('0')));
+    const time_t dayAgo = time(nullptr) - 86400;
+    for (int f = 0; f < kFolders; ++f) {
+        const QString folder = QString("%1/Artist %2/Album %2").arg(M.Root).arg(f, 2, 10, QChar('0'));
+        QFile::remove(folder + "/zentrova.zbf");
+        const timeval times[2] = {{dayAgo, 0}, {dayAgo, 0}};
+        ::utimes(QFile::encodeName(folder).constData(), times);
+    }
 }
 
 int ScanOnce(const Tmedia& M, bool Caches) {
@@ -126,7 +136,11 @@ void BM_ScanFolders(benchmark::State& state) {
         state.SkipWithError("no plug-in loaded");
         return;
     }
-    if (mode == 1) ScanOnce(m, true);  // caches up to date
+    // One scan first: it warms the file system and the heap, and leaves the
+    // caches up to date for the warm runs.
+    ScanOnce(m, mode == 1);
+    RemoveCaches(m);
+    if (mode == 1) ScanOnce(m, true);
     int tags = 0;
     const int readsBefore = FakeReads(m);
     for (auto _ : state) {
@@ -146,6 +160,7 @@ void BM_ScanFolders(benchmark::State& state) {
 BENCHMARK(BM_ScanFolders)
     ->ArgsProduct({{kFake, kMpeg}, {0, 1, 2}})
     ->ArgNames({"mpeg", "mode"})
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <unistd.h>
 
@@ -121,13 +125,33 @@ void LoadCacheFile(const QString& FileName, std::vector<TaudioTagPtr>& Tags) {
     Tags = list.Items();
 }
 
+// A cache can always be made again, so it is written through a temporary
+// file and renamed into place without waiting for the disk.
 bool SaveCacheFile(const QString& FileName, const std::vector<TaudioTagPtr>& Tags) {
     TaudioTagList list;
     list.SetNoShuffle(true);
     list.BeginUpdate();
     for (const TaudioTagPtr& t : Tags) list.AddTag(t);
     list.EndUpdate();
-    return list.SaveToFile(FileName);
+    QByteArray bytes;
+    TbinaryWriter out(bytes);
+    list.SaveToBinaryStream(out);
+    // Hidden beside the cache, so a scan never lists a left-over one.
+    const qsizetype slash = FileName.lastIndexOf('/');
+    QTemporaryFile file(FileName.left(slash + 1) + "." + FileName.mid(slash + 1) + ".XXXXXX");
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                             QFile::ReadOther)) {
+        LogMessage("Cannot write " + FileName + ": " + file.errorString());
+        return false;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(FileName).constData()) != 0) {
+        LogMessage("Cannot write " + FileName + ": " + QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    file.setAutoRemove(false);  // it is the cache now
+    return true;
 }
 
 // ---- Reading one file ----------------------------------------------------------
