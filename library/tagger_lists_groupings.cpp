@@ -176,7 +176,9 @@ bool TaudioTagAlbum::AddTag(const TaudioTagPtr& Tag) {
                 break;
         }
     }
-    SetSortByTrack(FSortByTrack);
+    // The sort type follows SortByTrack; re-sorting for every tag when it
+    // already does would cost a sort per tag.
+    if (SortType() != (FSortByTrack ? tstTrackTitle : tstArtist)) SetSortByTrack(FSortByTrack);
     return TaudioTagList::AddTag(Tag);
 }
 
