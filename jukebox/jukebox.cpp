@@ -9,7 +9,9 @@
 #include "foundation/string_objects.h"
 #include "foundation/sysutils.h"
 #include "foundation/utils.h"
+#include "jukebox/db_rules.h"
 #include "jukebox/jukebox_reporter.h"
+#include "jukebox/media_database.h"
 #include "jukebox/list_files.h"
 #include "jukebox/local_jukebox_list.h"
 #include "jukebox/url_list.h"
@@ -29,6 +31,7 @@ bool SameFile(const TaudioTagPtr& A, const TaudioTagPtr& B) {
 }  // namespace
 
 TcustomJukebox::TcustomJukebox() {
+    FdbRules = std::make_unique<TdbRules>();
     FdynamicRules = std::make_unique<TdynamicRandomRules>();
     FratingWeights = std::make_unique<TratingWeightsList>();
 
@@ -399,6 +402,12 @@ void TcustomJukebox::BuildRandomPlayPool() {
     try {
         if (Frules->IsActive() && source) {
             Frules->Apply(*source, *FcustomGlobal, false);
+        } else if (Flibrary->UseDatabase() &&
+                   (FuseDBQueryRule || (!FdbRules->RuleName().isEmpty() && FdbRules->Count() > 0))) {
+            QString error;
+            if (!FdbRules->Apply(Flibrary->Database(), *FcustomGlobal, error))
+                Reporter().ReportError("There is an error in your Random Play Query:\r\n\r\n" + error,
+                                       "Query Error");
         } else {
             FcustomGlobal->Clear();
             if (source)
@@ -492,6 +501,22 @@ void TcustomJukebox::ActivatePendingPlaylist() {
     FpendingPlaylist.clear();
 }
 
+QString TcustomJukebox::DBQueryRule() const { return FdbRules->RuleName(); }
+
+void TcustomJukebox::SetDBQueryRule(const QString& Value) { FdbRules->SetRuleName(Value); }
+
+void TcustomJukebox::SelectDBQueryRule(const QString& Name) {
+    if (!Flibrary || !Flibrary->UseDatabase()) return;
+    FdbRules->AssignFrom(Flibrary->DBRulesList().FindRules(Name));
+}
+
+void TcustomJukebox::ApplyDBQueryRule() {
+    if (!Flibrary || !Flibrary->UseDatabase()) return;
+    const QString name = FdbRules->RuleName();
+    SelectDBQueryRule(name);
+    if (!name.isEmpty()) BuildRandomPlayPool();
+}
+
 // ---- Settings
 
 void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
@@ -508,7 +533,7 @@ void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
     if (FactivatedPlaylist) FpendingPlaylist.clear();
     FLoopQueue = Ini.ReadBool(Section, "LoopQueue", false);
     FuseDBQueryRule = Ini.ReadBool(Section, "UseDBQueryRule", false);
-    FdbQueryRule = Ini.ReadString(Section, "DBQueryRule", QString());
+    FdbRules->SetRuleName(Ini.ReadString(Section, "DBQueryRule", QString()));
     TaudioTagHistoryList& h = *FhistoryList;
     h.SetKeepSessionHistoryFiles(Ini.ReadBool(Section, "KeepSessionHistoryFiles", false));
     h.SetHistoryLogFormula(Ini.ReadString(Section, "HistoryLogFormula",
@@ -535,7 +560,7 @@ void TcustomJukebox::SaveSettings(TMemIniFile& Ini, const QString& Section) {
     const TaudioTagList* source = GetRandomPlaySource();
     Ini.WriteString(Section, "RandomPlaySource", source ? source->InternalTitle() : QString());
     Ini.WriteBool(Section, "UseDBQueryRule", FuseDBQueryRule);
-    Ini.WriteString(Section, "DBQueryRule", FdbQueryRule);
+    Ini.WriteString(Section, "DBQueryRule", FdbRules->RuleName());
     Ini.WriteString(Section, "ActivePlaylist",
                     FactivatedPlaylist ? FactivatedPlaylist->Title() : QString());
     Ini.WriteBool(Section, "LoopQueue", FLoopQueue);

@@ -30,6 +30,7 @@ class TratingWeightsList;
 class IjukeboxReporter;
 class TtagListRules;
 class TaudioTagHistoryList;
+class TdbRules;
 
 // Where the next or current track comes from.
 enum TjukeboxSource : uint8_t {
@@ -108,8 +109,14 @@ public:
     void SetRandomUpNextCount(int Value);
     bool UseDBQueryRule() const { return FuseDBQueryRule; }
     void SetUseDBQueryRule(bool Value) { FuseDBQueryRule = Value; }
-    const QString& DBQueryRule() const { return FdbQueryRule; }
-    void SetDBQueryRule(const QString& Value) { FdbQueryRule = Value; }
+    // The name held by the database rule set.
+    QString DBQueryRule() const;
+    void SetDBQueryRule(const QString& Value);
+    TdbRules& DBRules() const { return *FdbRules; }
+    // With a library that uses its database: its rule set of that name.
+    void SelectDBQueryRule(const QString& Name);
+    // SelectDBQueryRule of the stored name; rebuilds the pool when named.
+    void ApplyDBQueryRule();
 
     bool RepeatPlay() const { return FrepeatPlay; }
     void SetRepeatPlay(bool Value);
@@ -210,6 +217,7 @@ private:
     std::unique_ptr<TratingWeightsList> FratingWeights;
     std::unique_ptr<TcustomMediaPlayer> Fplayer;
     std::unique_ptr<TtagListRules> Frules;
+    std::unique_ptr<TdbRules> FdbRules;
 
     TaudioTagPtr FnextTrack;
     TaudioTagPtr FcurrentTrack;
@@ -226,7 +234,6 @@ private:
     bool FLoopQueue = false;
     bool FrepeatPlay = false;
     bool FuseDBQueryRule = false;
-    QString FdbQueryRule;
     QString FpendingPlaylist;
     QString FfilePrefix;
     TDateTime FqueueTimeStamp = 0;

@@ -12,6 +12,7 @@
 #include "foundation/sysutils.h"
 #include "foundation/utils.h"
 #include "jukebox/jukebox_reporter.h"
+#include "jukebox/db_rules.h"
 #include "jukebox/list_files.h"
 #include "jukebox/media_database.h"
 #include "foundation/my_access_db.h"
@@ -112,6 +113,7 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
         Fdb = std::make_unique<TjukeboxDB>();
         Fdb->SetFileLookup(FaudioFileList.get());
     });
+    Guard("FdbRulesList", [&] { FdbRulesList = std::make_unique<TdbRulesList>(); });
     Flock = std::make_unique<TlockObject>();
 
     for (TaudioTagList* l : {FglobalList.get(), FvideoList.get(), FkaraokeList.get(),
@@ -347,6 +349,8 @@ void TcustomJukeboxList::LoadPopularity() {
 void TcustomJukeboxList::LoadRules() {
     const QString file = DataFile(kRulesFileName);
     if (SafeFileExists(file)) FrulesCollection->LoadFromFile(file);
+    const QString dbFile = DataFile("dbrules.dat");
+    if (SafeFileExists(dbFile)) FdbRulesList->LoadFromFile(dbFile);
 }
 
 bool TcustomJukeboxList::LoadStatistics() {
@@ -390,7 +394,9 @@ bool TcustomJukeboxList::SavePlaylists() {
 
 bool TcustomJukeboxList::SaveRules() {
     if (!ForceFolder(FdataFolder)) return false;
-    return FrulesCollection->SaveToFile(DataFile(kRulesFileName));
+    const bool rules = FrulesCollection->SaveToFile(DataFile(kRulesFileName));
+    const bool dbRules = FdbRulesList->SaveToFile(DataFile("dbrules.dat"));
+    return rules && dbRules;
 }
 
 bool TcustomJukeboxList::SavePopularity() {

@@ -33,6 +33,7 @@ class TaudioTagYearList;
 class TtagListRulesCollection;
 class TpopularityTagList;
 class TjukeboxDB;
+class TdbRulesList;
 
 using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
 
@@ -174,6 +175,7 @@ public:
     TpopularityTagList& PopList() const { return *FpopList; }
     TaudioTagPlaylistList& Playlists() const { return *Fplaylists; }
     TjukeboxDB& Database() const { return *Fdb; }
+    TdbRulesList& DBRulesList() const { return *FdbRulesList; }
 
     // ---- Switches
     bool AutoSaveGlobal() const { return FautoSaveGlobal; }
@@ -289,5 +291,6 @@ private:
     bool FsuppressDatabase = false;
     bool FvideoListFolderAsGenre = true;
     std::unique_ptr<TjukeboxDB> Fdb;
+    std::unique_ptr<TdbRulesList> FdbRulesList;
     std::unique_ptr<TlockObject> Flock;
 };

@@ -8,6 +8,7 @@
 #include "foundation/ini_files.h"
 #include "foundation/string_list.h"
 #include "foundation/string_objects.h"
+#include "jukebox/db_rules.h"
 #include "jukebox/jukebox_loader.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "library/audio_tag.h"
@@ -277,4 +278,24 @@ TEST(JukeboxList, DatabaseRebuiltOnlyWhenTheLibraryIsNewer) {
     SetMTime(f.Path("jukebox.dat"), now.addSecs(-10));
     l = load();
     EXPECT_NE(MTime(mdb), opened);
+}
+
+TEST(JukeboxList, DatabaseRulesFillThePoolAndReportQueryErrors) {
+    JukeboxFixture f;
+    f.Library->SetUseDatabase(true);
+    MakeDataFolder(f, false);
+    TlocalJukebox& j = f.Jukebox();
+    ASSERT_EQ(j.CustomGlobal().Count(), 4);
+    j.DBRules().Add("Artist='Abba'");
+    j.SetUseDBQueryRule(true);
+    f.Library->ApplyRandomPlayQuery();
+    EXPECT_EQ(j.CustomGlobal().Count(), 2);
+    EXPECT_TRUE(f.Reporter.Reports.isEmpty());
+
+    j.DBRules().Clear();
+    j.DBRules().Add("NoSuchColumn=1");
+    f.Library->ApplyRandomPlayQuery();
+    ASSERT_EQ(f.Reporter.Reports.size(), 1);
+    EXPECT_TRUE(f.Reporter.Reports[0].startsWith(
+        "Query Error: There is an error in your Random Play Query:\r\n\r\n"));
 }
