@@ -83,10 +83,12 @@ struct Tfixture {
             g.AddTag(t);
         }
         g.EndUpdate();
+        l->Statistics().BeginUpdate();
         for (const TaudioTagPtr& t : g.Items()) {
             l->Statistics().SetFileRating(t->Filename(), Random(7) - 1);
             if (Random(3) == 0) l->Statistics().FilePlayed(t->Filename());
         }
+        l->Statistics().EndUpdate();
         l->SaveStatistics();
         for (const char* f : {"jukebox.dat", "dyninfo.dat", "dyninfo.csv"})
             QFile::copy(WithIndexes + "/" + f, WithoutIndexes + "/" + f);
@@ -102,10 +104,9 @@ void Startup(benchmark::State& state, bool Indexes) {
     const QString folder = Indexes ? Fixture().WithIndexes : Fixture().WithoutIndexes;
     double rss = 0;
     for (auto _ : state) {
-        const double before = ResidentMB();
         auto l = LoadLibrary(folder, Indexes);
         benchmark::DoNotOptimize(l->GlobalList().Count());
-        rss = ResidentMB() - before;
+        rss = ResidentMB();
         state.PauseTiming();
         l.reset();
         state.ResumeTiming();
@@ -130,8 +131,9 @@ void BM_BuildRandomPlayPool(benchmark::State& state) {
 BENCHMARK(BM_BuildRandomPlayPool)->Unit(benchmark::kMillisecond);
 
 // One queued track started: removed from the queue, copied into the
-// history (history.txt written), counted in the statistics (dyninfo.dat and
-// dyninfo.csv written), the up-next list refreshed.
+// history (history.txt written), counted in the statistics, the up-next list
+// refreshed. The statistics files are written by the background saver;
+// BM_TrackStartedWithSave waits for that write too.
 void BM_TrackStarted(benchmark::State& state) {
     auto l = LoadLibrary(Fixture().WithIndexes, true);
     l->SetHistoryLimit(200);
@@ -140,6 +142,7 @@ void BM_TrackStarted(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         l->QueueAdd(l->GlobalList().GetTag(i++ % kTracks));
+        l->FlushStatistics();
         const TaudioTagPtr next = j.GetNextTrack();
         const TaudioTagPtr started = next->Clone();
         state.ResumeTiming();
@@ -147,5 +150,23 @@ void BM_TrackStarted(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TrackStarted)->Unit(benchmark::kMillisecond);
+
+void BM_TrackStartedWithSave(benchmark::State& state) {
+    auto l = LoadLibrary(Fixture().WithIndexes, true);
+    l->SetHistoryLimit(200);
+    TlocalJukebox& j = *l->Jukebox();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        l->QueueAdd(l->GlobalList().GetTag(i++ % kTracks));
+        l->FlushStatistics();
+        const TaudioTagPtr next = j.GetNextTrack();
+        const TaudioTagPtr started = next->Clone();
+        state.ResumeTiming();
+        j.TrackStarted(started);
+        l->FlushStatistics();
+    }
+}
+BENCHMARK(BM_TrackStartedWithSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -370,8 +370,13 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
             FhistoryList->SaveToFile(GetHistoryFileName());
         }
         if (Flibrary && Flibrary->StatisticsEnabled()) {
-            Flibrary->Statistics().TagPlayed(copy.get());
-            Flibrary->SaveStatistics();
+            // The saver writes the CSV mirror with the file, after this.
+            TdynamicTagInfoList& stats = Flibrary->Statistics();
+            const QString mirror = stats.ExportFileName();
+            stats.SetExportFileName(QString());
+            stats.TagPlayed(copy.get());
+            stats.SetExportFileName(mirror);
+            Flibrary->RequestStatisticsSave();
         }
     }
     FcurrentTrack = copy;

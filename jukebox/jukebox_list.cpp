@@ -15,6 +15,7 @@
 #include "jukebox/db_rules.h"
 #include "jukebox/list_files.h"
 #include "jukebox/media_database.h"
+#include "jukebox/statistics_saver.h"
 #include "foundation/my_access_db.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_list.h"
@@ -115,6 +116,7 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     });
     Guard("FdbRulesList", [&] { FdbRulesList = std::make_unique<TdbRulesList>(); });
     Flock = std::make_unique<TlockObject>();
+    FstatisticsSaver = std::make_unique<TstatisticsSaver>([this] { SaveLibraryStatistics(*this); });
 
     for (TaudioTagList* l : {FglobalList.get(), FvideoList.get(), FkaraokeList.get(),
                              FvideoClipList.get()})
@@ -133,6 +135,7 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
 }
 
 TcustomJukeboxList::~TcustomJukeboxList() {
+    FstatisticsSaver.reset();
     Fdb.reset();
     for (TaudioTagList* l : {FglobalList.get(), FvideoList.get(), FkaraokeList.get(),
                              FvideoClipList.get()}) {
@@ -408,7 +411,16 @@ bool TcustomJukeboxList::SavePopularity() {
 
 bool TcustomJukeboxList::SaveStatistics() {
     if (!FstatisticsEnabled || !FdynamicInfo) return true;
+    FlushStatistics();
     return SaveLibraryStatistics(*this);
+}
+
+void TcustomJukeboxList::RequestStatisticsSave() {
+    if (FstatisticsEnabled && FdynamicInfo && FstatisticsSaver) FstatisticsSaver->Request();
+}
+
+void TcustomJukeboxList::FlushStatistics() {
+    if (FstatisticsSaver) FstatisticsSaver->Flush();
 }
 
 bool TcustomJukeboxList::SaveURLs() {

@@ -34,6 +34,7 @@ class TtagListRulesCollection;
 class TpopularityTagList;
 class TjukeboxDB;
 class TdbRulesList;
+class TstatisticsSaver;
 
 using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
 
@@ -93,6 +94,10 @@ public:
     bool SavePlaylists();
     bool SaveRules();
     bool SaveStatistics();
+    // Has the statistics written in the background (a started track does
+    // not wait for them); FlushStatistics waits until that is done.
+    void RequestStatisticsSave();
+    void FlushStatistics();
     bool SavePopularity();
     bool SaveURLs();
 
@@ -293,4 +298,5 @@ private:
     std::unique_ptr<TjukeboxDB> Fdb;
     std::unique_ptr<TdbRulesList> FdbRulesList;
     std::unique_ptr<TlockObject> Flock;
+    std::unique_ptr<TstatisticsSaver> FstatisticsSaver;
 };

@@ -244,13 +244,16 @@ TEST(Jukebox, StartedTrackCountsAsPlayedAndSavesStatistics) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->TimesPlayed(), 1);
     EXPECT_EQ(info->TimesQueued(), 1);
+    f.Library->FlushStatistics();
     EXPECT_TRUE(QFileInfo::exists(f.Path("dyninfo.dat")));
+    EXPECT_TRUE(QFileInfo::exists(f.Path("dyninfo.csv")));
 
     JukeboxFixture off;
     off.Library->SetStatisticsEnabled(false);
     off.Library->QueueAdd(MakeTrack("/m/a.mp3"));
     PlayNext(off.Jukebox());
     EXPECT_FALSE(off.Library->Statistics().FindInfo("/m/a.mp3"));
+    off.Library->FlushStatistics();
     EXPECT_FALSE(QFileInfo::exists(off.Path("dyninfo.dat")));
 }
 

@@ -78,6 +78,8 @@ TEST(JukeboxDataFolder, ScannedLibraryQueuePlayAndReload) {
     jukebox.TrackStarted(next->Clone());
     const QByteArray history = testsupport::ReadFileBytes(data + "/history.txt");
     EXPECT_TRUE(history.contains(files[2].toUtf8())) << history.constData();
+    // The statistics are written in the background.
+    library->FlushStatistics();
     TdynamicTagInfoList stats;
     ASSERT_TRUE(stats.LoadFromFile(data + "/dyninfo.dat"));
     ASSERT_TRUE(stats.FindInfo(files[2]));
