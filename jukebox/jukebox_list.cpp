@@ -107,6 +107,8 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
         FmusicVideoImportList = std::make_unique<TStringList>();
         FvideoClipFileIndex = MakeFileIndex();
         FkaraokeFileIndex = MakeFileIndex();
+        FkaraokeArtistList = std::make_unique<TaudioTagArtistList>();
+        FvideoClipArtistList = std::make_unique<TaudioTagArtistList>();
     });
     Guard("Dynamic Info", [&] { FdynamicInfo = std::make_unique<TdynamicTagInfoList>(); });
     Guard("Image File List", [&] { FslideShowImages = std::make_unique<TimagesFilenameList>(); });
@@ -444,6 +446,18 @@ void TcustomJukeboxList::RebuildFileIndex(TaudioTagList& List, TStringList& Inde
     Index.EndUpdate();
 }
 
+void TcustomJukeboxList::RebuildArtists(TaudioTagList& List, TaudioTagArtistList& Artists) {
+    Artists.BeginUpdate();
+    Artists.Clear();
+    const auto& items = List.Items();
+    for (int i = 0; i < int(items.size()); ++i) {
+        DoListProcess(&List, i, int(items.size()));
+        Artists.AddTag(items[size_t(i)]);
+    }
+    Artists.BuildMappedNames();
+    Artists.EndUpdate();
+}
+
 void TcustomJukeboxList::OpenLibrary() {
     try {
         if (FautoSaveGlobal && !FglobalLoading) SaveGlobalList();
@@ -541,6 +555,7 @@ void TcustomJukeboxList::ProcessKaraokeList() {
     DoListProcessStart(FkaraokeList.get(), "Processing Karaoke File Information");
     FkaraokeList->SortBy(tstTitle);
     RebuildFileIndex(*FkaraokeList, *FkaraokeFileIndex);
+    RebuildArtists(*FkaraokeList, *FkaraokeArtistList);
     CreateDatabase();
     DoListProcessFinished(FkaraokeList.get());
     if (Fevents && Fevents->OnKaraokeListChange) Fevents->OnKaraokeListChange(this);
@@ -551,6 +566,7 @@ void TcustomJukeboxList::ProcessVideoClipList() {
     DoListProcessStart(FvideoClipList.get(), "Processing Video Clip File Information");
     FvideoClipList->SortBy(tstTitle);
     RebuildFileIndex(*FvideoClipList, *FvideoClipFileIndex);
+    RebuildArtists(*FvideoClipList, *FvideoClipArtistList);
     CreateDatabase();
     DoListProcessFinished(FvideoClipList.get());
     if (Fevents && Fevents->OnMusicVideoListChange) Fevents->OnMusicVideoListChange(this);

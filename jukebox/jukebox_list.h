@@ -176,6 +176,8 @@ public:
     TaudioTagGenreList& GenreList() const { return *FgenreList; }
     TaudioTagYearList& YearList() const { return *FyearList; }
     TaudioTagGenreList& VideoGenreList() const { return *FvideoGenreList; }
+    TaudioTagArtistList& KaraokeArtistList() const { return *FkaraokeArtistList; }
+    TaudioTagArtistList& VideoClipArtistList() const { return *FvideoClipArtistList; }
     TtagListRulesCollection& RulesCollection() const { return *FrulesCollection; }
     TpopularityTagList& PopList() const { return *FpopList; }
     TaudioTagPlaylistList& Playlists() const { return *Fplaylists; }
@@ -239,6 +241,7 @@ protected:
 private:
     void RebuildFileIndex(TaudioTagList& List, TStringList& Index);
     bool LoadIndexFiles();
+    void RebuildArtists(TaudioTagList& List, TaudioTagArtistList& Artists);
     void SaveIndexFiles();
 
     QString FdataFolder;
@@ -287,6 +290,8 @@ private:
     QString FdbFilterName;
     QString FfilterRoot;
     bool FstatisticsEnabled = true;
+    std::unique_ptr<TaudioTagArtistList> FkaraokeArtistList;
+    std::unique_ptr<TaudioTagArtistList> FvideoClipArtistList;
     std::unique_ptr<TmyStringList> FkaraokeFileIndex;
     std::unique_ptr<TaudioTagList> FkaraokeList;
     std::unique_ptr<TmyStringList> FvideoClipFileIndex;

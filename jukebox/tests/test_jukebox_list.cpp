@@ -149,6 +149,7 @@ TEST(JukeboxList, KaraokeLoadDoesNotSaveButLaterChangeMakesVideosKaraokeVideos) 
     EXPECT_EQ(f.Library->KaraokeList().GetTag(0)->MediaType(), 2u);
     EXPECT_EQ(MTime(f.Path("karaoke.dat")), before);
     EXPECT_EQ(f.Library->FileIndex(mkKaraoke)->Count(), 1);
+    EXPECT_GE(f.Library->KaraokeArtistList().GetCount(), 1);
 
     f.Library->KaraokeList().AddTag(MakeTrack("/k/other.cdg"));
     EXPECT_EQ(f.Library->KaraokeList().GetTag(1)->MediaType(), 16u);
