@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 
 #include "foundation/binary_stream.h"
 #include "foundation/string_list.h"
@@ -204,6 +205,48 @@ TEST_F(Groupings, MappedNames) {
         ASSERT_GE(i, 0);
         EXPECT_EQ(artists.MappedNames().Objects(i), artists.GetArtistByName("John Smith"));
     }
+}
+
+TEST_F(Groupings, MappingListFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("mappings.txt");
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, "The Band=Band\r\nJohn Smith=\r\n"));
+    TaudioTagArtistList artists;
+    for (const char* a : {"The Band", "John Smith"}) artists.AddTag(Track("/x.mp3", a, "x"));
+    artists.SetMappingListFile(file);
+    EXPECT_EQ(Lines(artists.Mappings()), QStringList({"John Smith=", "The Band=Band"}));
+    EXPECT_EQ(Lines(artists.MappedNames()),
+              QStringList({"Band", "John Smith", "Smith, John", "The Band"}));
+    artists.Mappings().Add("Zed=Z");
+    ASSERT_TRUE(artists.SaveMappings());
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "John Smith=\r\nThe Band=Band\r\nZed=Z\r\n");
+    artists.SetMappingListFile(dir.filePath("none.txt"));
+    EXPECT_EQ(artists.Mappings().Count(), 0);
+    EXPECT_EQ(Lines(artists.MappedNames()), QStringList({"John Smith", "The Band"}));
+}
+
+TEST_F(Groupings, TreeViewNodes) {
+    SetCDROMDrives({"/cdrom/"});
+    TaudioTagAlbumList albums;
+    TaudioTagArtistList artists;
+    for (const auto& t : {Track("/cdrom/a/1.mp3", "Alpha", "Disc"), Track("/m/a/1.mp3", "Alpha", "Hd"),
+                          Track("/cdrom/b/1.mp3", "Beta", "Other")}) {
+        albums.AddTag(t);
+        artists.AddTag(t);
+    }
+    artists.LinkAlbums(albums);
+    QTreeWidgetItem root;
+    albums.AddToTreeView(&root);
+    EXPECT_EQ(root.childCount(), 3);
+    QTreeWidgetItem tree;
+    QTreeWidgetItem* alpha = artists.GetArtistByName("Alpha")->AddToTreeView(&tree, true, false);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->text(0), "Alpha");
+    ASSERT_EQ(alpha->childCount(), 1);  // the CD-only album is left out
+    EXPECT_EQ(alpha->child(0)->text(0), "Hd");
+    EXPECT_EQ(artists.GetArtistByName("Beta")->AddToTreeView(&tree, true, false), nullptr);
+    EXPECT_NE(artists.GetArtistByName("Beta")->AddToTreeView(&tree, false, true), nullptr);
+    SetCDROMDrives({});
 }
 
 TEST_F(Groupings, LinkAlbumsAddsAlbumsToTheirArtists) {
