@@ -925,29 +925,7 @@ QStringList TaudioTagList::ReadM3UFileNames(const QString& FileName) {
 void TaudioTagList::LoadM3U(const QString& FileName, bool Append) {
     BeginUpdate();
     try {
-        if (!Append) Clear();
-        if (QFileInfo(FileName).isFile()) {
-            const QStringList names = ReadM3UFileNames(FileName);
-            DoListProcessStart(QStringLiteral("Adding Files..."));
-            for (int i = 0; i < names.size(); ++i) {
-                const QString& name = names[i];
-                TaudioTagPtr added;
-                int at = -1;
-                TaudioTag* known = nullptr;
-                if (FFileLookup && FFileLookup->Find(name, at))
-                    known = dynamic_cast<TaudioTag*>(FFileLookup->Objects(at));
-                if (known) {
-                    added = AddCopy(*known);
-                } else if (QFileInfo(name).isFile()) {
-                    auto tag = std::make_shared<TaudioTag>();
-                    tag->SetFilename(name);
-                    tag->ReadTags(TtagReadReport::Log);
-                    if (AddTag(tag)) added = tag;
-                }
-                DoListProcess(i, int(names.size()), added);
-            }
-            DoListProcessFinished();
-        }
+        if (QFileInfo(FileName).isFile()) AddFiles(ReadM3UFileNames(FileName), Append);
         if (!Append) SetFilename(FileName);
     } catch (const std::exception& e) {
         LogMessage(QString("Cannot read the playlist %1: %2").arg(FileName, ExceptionMessage(e)));
