@@ -288,6 +288,74 @@ public:
     // Sorts once by SortType and keeps the list's own SortType.
     void SortBy(TaudioTagSortType SortType);
 
+    // ---- Reading files, folder scans, queries (audio_tag_list_scan.cpp)
+    // Reads the file through the program's tagger loader into a new tag
+    // (path masks fill what the plug-in left empty) and adds it. Returns the
+    // tag; nullptr when no plug-in read the file.
+    virtual TaudioTagPtr AddFile(const QString& FileName);
+    // The same, inserted at Index.
+    TaudioTagPtr InsertFile(const QString& FileName, int Index);
+    // Inside one update: without KeepExisting clears; each name (made
+    // absolute) adds a copy of FileLookup's tag when the library knows the
+    // file, else the file read anew when it exists.
+    void AddFiles(const QStringList& FileNames, bool KeepExisting);
+    // One folder without its subfolders, files in name order. A file that
+    // Lookup (sorted file names, objects the library's tags; may be null)
+    // holds updates the library's tag, re-read only when ForceRead or when
+    // its time changed (OnTagFound with Modified true), and is not added
+    // here; a new file read raises OnTagFound with Modified false. With SaveDataFiles the
+    // folder's cache file (DataFileName) gives the tags of unchanged files
+    // without reading them, and is rewritten when the folder changed
+    // (never in a folder that cannot be written).
+    void ScanFolder(const QString& Folder, bool KeepExisting, TStringList* Lookup, bool ForceRead);
+    // The folder, then its subfolders in name order (hidden ones and
+    // symbolic links to folders are left out).
+    void ScanFolderTree(const QString& Folder, bool KeepExisting, bool ForceRead,
+                        TStringList* Lookup);
+    // Each folder's tree while no cancel is requested; Scanning meanwhile.
+    void ScanFolders(const QStringList& Folders, bool KeepExisting, bool ForceRead,
+                     TStringList* Lookup);
+    // Requests a stop after the current file; nothing unless Scanning.
+    void CancelScan();
+    // Each tag of Source updates Lookup's tag of its file (CopyTo), else is
+    // added as a clone.
+    void MergeList(const TaudioTagList& Source, TStringList* Lookup);
+    // Reloads the list from its playlist file when that exists; otherwise
+    // clears Filename and deletes every tag whose file is missing.
+    void RemoveMissingFiles();
+    // Deletes every tag whose folder lies outside all of Folders (ignoring
+    // case).
+    void RemoveFilesOutside(const QStringList& Folders);
+    // RelativePath := Filename less the first root that begins it (ignoring
+    // case).
+    void SetRelativePaths(const QStringList& Roots);
+    // One line per tag whose media type shares a bit with MediaMask (or is
+    // 0), the tag as object; "%3.3d : " and the list position first when
+    // Numbered; SkipCDFiles leaves out files on optical drives.
+    void GetDisplayStrings(TStringList& Strings, bool SkipCDFiles, uint32_t MediaMask) const;
+    void GetDisplayStrings(TStringList& Strings, bool SkipCDFiles, uint32_t MediaMask,
+                           bool Numbered, TtagDisplayFormat Format) const;
+    QString GetFirstFileName() const;
+    // First tag whose Filename equals FileName ignoring case; -1 when none.
+    bool FindFile(const QString& FileName, int& Index) const;
+    bool ContainsTitleArtist(const TaudioTag& Tag) const;
+    // Every Album equals Title (ignoring case); Artist is the common real
+    // artist or "Compilation".
+    bool IsSingleAlbum(QString& Artist) const;
+    // "[Title]" first when WithTitleLine; then each Filename with its tag.
+    void AddFileNames(TStringList& List, bool WithTitleLine) const;
+    // Tags whose TrackIndex is the number of NumberText (0 when none), as
+    // "Title - Artist" lines with the tag.
+    void FindByNumber(const QString& NumberText, TStringList& Results, uint32_t MediaMask,
+                      bool Append) const;
+    // Tags whose upper-case title has every word of Query at a word start
+    // (empty words are dropped); files in Exclude are skipped and hits are
+    // added to it.
+    void FindByTitleWords(const QString& Query, TStringList& Results, TStringList* Exclude,
+                          bool Append, uint32_t MediaMask, bool SplitWords) const;
+    // A short fingerprint: "0" when empty.
+    QString Hash() const;
+
     // ---- Files (tag_list_files.cpp)
     // Inside one update: without Append clears; reads the tag-list file
     // (DataSize := its size). False when it is missing, unreadable or not a
@@ -313,10 +381,8 @@ public:
     // The files an M3U playlist names, each completed with the playlist's
     // folder when relative ("\\" read as "/"); comment lines skipped.
     static QStringList ReadM3UFileNames(const QString& FileName);
-    // Inside one update: adds the playlist's files (the library's tag from
-    // FileLookup when it has the file, else a tag read from the file; names
-    // of missing files add nothing); without Append the list is replaced
-    // and Filename := FileName.
+    // Inside one update: the playlist's files through AddFiles (replacing
+    // the tags without Append); without Append Filename := FileName.
     void LoadM3U(const QString& FileName, bool Append);
     // Writes the list as an M3U playlist (see the .cpp); Filename :=
     // FileName. False (logged) when the file could not be written.

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/binary_stream.h"
 #include "library/audio_tag.h"
@@ -37,6 +38,29 @@ void WriteAudioTagRecord(TbinaryWriter& Out, const TaudioTag& Tag);
 // of another class (it is read and dropped). Returns false (the reader is
 // then failed) for a damaged record; Tag is then nullptr.
 bool ReadAudioTagRecord(TbinaryReader& In, TaudioTagPtr& Tag);
+
+// One property entry of a record as stored, for dumps: its name and its
+// value as text (a list gives one entry per line, named "Name[i]").
+struct TrecordEntry {
+    QString Name;
+    QString Value;
+};
+// Reads one record without interpreting it; false (reader failed) when it is
+// damaged, with the entries read before the damage.
+bool ReadRecordEntries(TbinaryReader& In, QString& ClassName, std::vector<TrecordEntry>& Entries);
+
+// ---- Tag-list header
+
+struct TtagListHeader {
+    QString Title;
+    bool Active = false;
+    uint8_t PlayMode = 0;
+    QString Filename;
+    int32_t Count = 0;
+};
+// "ZATL" and the header fields up to the tag count; false for a wrong magic
+// or damage (a count that cannot fit in the bytes left included).
+bool ReadTagListHeader(TbinaryReader& In, TtagListHeader& Header);
 
 // ---- Texts of the headers
 

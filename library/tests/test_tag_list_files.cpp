@@ -8,9 +8,11 @@
 #include <random>
 
 #include "foundation/component_stream.h"
+#include "foundation/my_csv.h"
 #include "foundation/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/tag_list_files.h"
+#include "library/tagger_loader.h"
 #include "platform/dialog_service.h"
 #include "testsupport/test_support.h"
 
@@ -506,6 +508,258 @@ TEST(TagListFilesTest, HugeCountsAllocateNothing) {
     TbinaryReader nr(nested);
     TaudioTagPtr tag;
     EXPECT_FALSE(ReadAudioTagRecord(nr, tag));
+}
+
+// ---------------------------------------------------------------- M3U
+
+QStringList FileNames(const TaudioTagList& list) {
+    QStringList r;
+    for (const TaudioTagPtr& t : list.Items()) r << t->Filename();
+    return r;
+}
+
+QStringList FileLines(const QString& file) {
+    const QByteArray bytes = ReadFileBytes(file);
+    EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
+    QStringList lines = QString::fromUtf8(bytes).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// Media files the test plug-in reads (".fake": Name=Value lines) and a
+// playlist naming them, relative and absolute, with comments and names of
+// missing files.
+struct M3U : TempDir {
+    QString a, b, c;
+    IdialogService* previousDialogs = nullptr;
+    TrecordingDialogService dialogs;
+    void SetUp() override {
+        for (const char* d : {"plugins", "settings", "sub"}) QDir(dir.path()).mkpath(d);
+        ASSERT_TRUE(
+            QFile::copy(QString(HM_FAKE_PLUGIN_DIR) + "/TAG_fake.so", Path("plugins/TAG_fake.so")));
+        previousDialogs = SetDialogService(&dialogs);
+        TtaggerLoader& loader = TaggerLoader();
+        loader.SetSettingsFolder(Path("settings"));
+        loader.SetSupportLevel(1);
+        loader.SetMediaSupportLevel(1);
+        loader.SetPluginFolder(Path("plugins"));
+        a = Path("a.fake");
+        b = Path("sub/b.fake");
+        c = Path("c.fake");
+        for (const QString& f : {a, b, c})
+            ASSERT_TRUE(
+                WriteFileBytes(f, "Title=" + QFileInfo(f).baseName().toUtf8() + "\nArtist=Band\n"));
+        const QByteArray playlist =
+            "#EXTM3U\r\n#EXTINF:1,x\r\na.fake\r\nsub\\b.fake\r\n\r\n/no/such/file.fake\r\n" +
+            c.toUtf8() + "\r\nmissing.fake\r\n";
+        ASSERT_TRUE(WriteFileBytes(Path("list.m3u"), playlist));
+    }
+    void TearDown() override {
+        FreeTaggerLoader();
+        SetDialogService(previousDialogs);
+    }
+};
+
+TEST_F(M3U, ImportCompletesRelativeNames) {
+    EXPECT_EQ(TaudioTagList::ReadM3UFileNames(Path("list.m3u")),
+              QStringList({a, b, "/no/such/file.fake", c, Path("missing.fake")}));
+    TaudioTagList list;
+    list.AddTag(BareTag());
+    list.LoadM3U(Path("list.m3u"), false);
+    EXPECT_EQ(FileNames(list), QStringList({a, b, c}));
+    EXPECT_EQ(list.GetTag(1)->Title(), "b");
+    EXPECT_EQ(list.Filename(), Path("list.m3u"));
+
+    // The library's tag is copied when it knows the file.
+    TStringList lookup;
+    lookup.SetSorted(true);
+    auto known = BareTag();
+    known->SetFilename(b);
+    known->SetTitle("Known");
+    lookup.AddObject(b, known.get());
+    TaudioTagList other;
+    other.SetFilename("/keep.m3u");
+    other.SetFileLookup(&lookup);
+    other.AddTag(BareTag());
+    other.LoadM3U(Path("list.m3u"), true);
+    ASSERT_EQ(other.GetCount(), 4);
+    EXPECT_EQ(other.GetTag(2)->Title(), "Known");
+    EXPECT_NE(other.GetTag(2), known);
+    EXPECT_EQ(other.Filename(), "/keep.m3u");  // Append keeps the list's file name
+
+    list.LoadM3U(Path("none.m3u"), false);  // a missing playlist adds nothing
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.Filename(), Path("none.m3u"));
+}
+
+TEST_F(M3U, AStreamNamingAPlaylistTakesItsTags) {
+    TaudioTagList saved;
+    saved.SetTitle("From playlist");
+    saved.SetFilename(Path("list.m3u"));
+    for (int i = 0; i < 5; ++i) saved.AddTag(FullTag(i));
+    QByteArray bytes = SavedList(saved);
+    bytes += "next";
+
+    TStringList lookup;
+    lookup.SetSorted(true);
+    TaudioTagList list;
+    list.SetFileLookup(&lookup);
+    TbinaryReader r(bytes);
+    ASSERT_TRUE(list.LoadFromBinaryStream(r));
+    EXPECT_EQ(FileNames(list), QStringList({a, b, c}));
+    EXPECT_EQ(list.Title(), "From playlist");
+    QByteArray rest;
+    ASSERT_TRUE(r.ReadBytes(4, rest));  // the records were read past
+    EXPECT_EQ(rest, "next");
+
+    // Without a file lookup the stored tags are used.
+    TaudioTagList plain;
+    TbinaryReader pr(bytes);
+    ASSERT_TRUE(plain.LoadFromBinaryStream(pr));
+    EXPECT_EQ(plain.GetCount(), 5);
+}
+
+TEST_F(M3U, Export) {
+    TaudioTagList list;
+    auto t1 = BareTag();
+    t1->SetFilename("/m/one.mp3");
+    t1->SetArtist("Art");
+    t1->SetTitle("Song");
+    t1->SetDuration(215);
+    auto t2 = BareTag();
+    t2->SetFilename("/m/two.mp4");
+    t2->SetTitle("Clip");
+    list.AddTag(t1);
+    list.AddTag(t2);
+
+    const QString out = Path("out.m3u");
+    ASSERT_TRUE(list.ExportM3U(out, false, false, true));
+    EXPECT_EQ(list.Filename(), out);
+    EXPECT_EQ(FileLines(out), QStringList({"#EXTM3U", "#EXTINF:215,Art - Song", "/m/one.mp3",
+                                           "#EXTINF:0,Clip", "/m/two.mp4"}));
+
+    // Onto a file that has the header: no second one; the dummy entry
+    // follows the header.
+    ASSERT_TRUE(list.ExportM3U(out, true, true, true));
+    EXPECT_EQ(FileLines(out), QStringList({"#EXTM3U", "#EXTINF:0,Dummy Entry", "DoesNotExist",
+                                           "#EXTINF:215,Art - Song", "/m/one.mp3", "#EXTINF:0,Clip",
+                                           "/m/two.mp4", "#EXTINF:215,Art - Song", "/m/one.mp3",
+                                           "#EXTINF:0,Clip", "/m/two.mp4"}));
+
+    // Plain: only the file names; a file without the header gets one when
+    // extended.
+    ASSERT_TRUE(WriteFileBytes(out, "/old.mp3\r\n"));
+    ASSERT_TRUE(list.ExportM3U(out, true, true, false));
+    EXPECT_EQ(FileLines(out), QStringList({"/old.mp3", "/m/one.mp3", "/m/two.mp4"}));
+    ASSERT_TRUE(list.ExportM3U(out, true, false, true));
+    EXPECT_EQ(FileLines(out).mid(0, 3), QStringList({"#EXTM3U", "/old.mp3", "/m/one.mp3"}));
+
+    EXPECT_FALSE(list.ExportM3U(Path("no/folder/x.m3u"), false, false, false));
+}
+
+// ---------------------------------------------------------------- CSV
+
+QStringList Fields(const QString& line, QChar delimiter = ',') {
+    TStringList fields;
+    SplitDelimitedText(delimiter, line, fields);
+    return fields.ToStringList();
+}
+
+TEST_F(TempDir, CSVHeaderAndRow) {
+    EXPECT_EQ(
+        TaudioTagList::GetCSVHeader(false),
+        "Filename,PathPart,FilePart,ExtPart,AlbumPath,Title,Artist,Album,Comment,TagDate,GenreID,"
+        "GenreString,TrackNo,BitRate,Duration,SampleRate,Channels,ChannelMode,MediaType,TagType,"
+        "TrackIndex,ModDate,ExtraFields,PlaylistName");
+    EXPECT_EQ(Fields(TaudioTagList::GetCSVHeader(true)).mid(23),
+              QStringList({"Rating", "LastPlayed", "TimesPlayed", "TimesPlayedSession",
+                           "LastQueued", "TimesQueued", "PlaylistName"}));
+
+    auto t = BareTag();
+    t->SetFilename("/m/Pop/song.final.mp3");
+    t->SetTitle("Hello, World");
+    t->SetArtist("Art");
+    t->SetComment("one\ttwo\r\n");
+    t->SetDate("1999");
+    t->SetGenreID(13);
+    t->SetGenreString("Pop");
+    t->SetTrackNo(4);
+    t->SetBitRate(128);
+    t->SetDuration(215);
+    t->SetSampleRate(44100);
+    t->SetChannels(2);
+    t->SetMediaType(1);
+    t->SetTagType("id3V2");
+    t->SetTrackIndex(9);
+    t->SetModDate(45000.75);
+    t->ExtraFields().Add("TPE2=Band");
+    t->ExtraFields().Add("USLT=words");
+    t->ExtraFields().Add("TXXX=a,b");
+    const QStringList f = Fields(t->GetCSVLine(false));
+    EXPECT_EQ(f, QStringList({"/m/Pop/song.final.mp3",
+                              "/m/Pop/",
+                              "song.final.mp3",
+                              "mp3",
+                              "/m/Pop/[No Album]",
+                              "Hello, World",
+                              "Art",
+                              "",
+                              "onetwo",
+                              "1999",
+                              "13",
+                              "Pop",
+                              "4",
+                              "128",
+                              "215000",
+                              "44100",
+                              "2",
+                              "Stereo",
+                              "1",
+                              "id3V2",
+                              "9",
+                              "2023-03-15",
+                              "TPE2=Band,\"TXXX=a,b\""}));
+    EXPECT_EQ(Fields(t->GetCSVLine(true)).mid(23),
+              QStringList({"-1", "00000000_000000", "0", "0", "00000000_000000", "0"}));
+    t->SetDate("c. 1999");
+    t->SetAlbum("Best");
+    const QStringList g = Fields(t->GetCSVLine(false));
+    EXPECT_EQ(g[4], "/m/Pop/Best");
+    EXPECT_EQ(g[9], "0");
+
+    SetCSVDelimiter(';');
+    EXPECT_TRUE(TaudioTagList::GetCSVHeader(false).startsWith("Filename;PathPart;"));
+    EXPECT_EQ(Fields(t->GetCSVLine(false), ';')[5], "Hello, World");
+    SetCSVDelimiter(',');
+}
+
+TEST_F(TempDir, CSVExport) {
+    TaudioTagList list;
+    for (int i = 0; i < 3; ++i) list.AddTag(FullTag(i));
+    const QString out = Path("out.csv");
+    ASSERT_TRUE(WriteFileBytes(out, "old line\r\n"));
+    int progress = 0;
+    list.SetOnListProcess([&](TObject*, int, int, const TaudioTagPtr&) { ++progress; });
+    ASSERT_TRUE(list.ExportCSV(out, false, false, true, "My, list"));
+    QStringList lines = FileLines(out);
+    ASSERT_EQ(lines.size(), 1 + 51 + 3);
+    EXPECT_EQ(lines[0], TaudioTagList::GetCSVHeader(false));
+    const QStringList dummy = Fields(lines[1]);
+    EXPECT_EQ(dummy.mid(5, 3), QStringList({"[Dummy]", "[Dummy]", "[Dummy]"}));
+    EXPECT_EQ(dummy.last(), "My, list");
+    const QStringList row = Fields(lines[52]);
+    EXPECT_EQ(row[0], list.GetTag(0)->Filename());
+    EXPECT_EQ(row[14], "215000");
+    EXPECT_EQ(row.last(), "My, list");
+    EXPECT_EQ(progress, 3);
+
+    ASSERT_TRUE(list.ExportCSV(out, true, true, false, "Second"));
+    lines = FileLines(out);
+    ASSERT_EQ(lines.size(), 1 + 51 + 3 + 3);
+    EXPECT_EQ(Fields(lines.last()).size(), 23 + 6 + 1);
+    EXPECT_EQ(Fields(lines.last()).last(), "Second");
+
+    EXPECT_FALSE(list.ExportCSV(Path("no/folder/x.csv"), false, false, false, ""));
 }
 
 }  // namespace

@@ -10,4 +10,8 @@ int CmdQuery(const QStringList& args);
 int CmdTags(const QStringList& args);
 int CmdStats(const QStringList& args);
 int CmdPlay(const QStringList& args);
+int CmdDump(const QStringList& args);
+int CmdM3U(const QStringList& args);
+int CmdScan(const QStringList& args);
 int CmdGroups(const QStringList& args);
+int CmdDb(const QStringList& args);

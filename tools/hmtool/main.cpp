@@ -37,6 +37,15 @@ const Tcommand kCommands[] = {
     {"play", "[--device NAME | --null] FILE...",
      "play the files one after another through the player, one line per event (--null: fake sink)",
      CmdPlay},
+    {"dump", "FILE", "a tag-list (ZATL) or list-of-lists (ZALL) file: header fields, then each tag's Name=Value lines",
+     CmdDump},
+    {"m3u", "IN.dat OUT.m3u", "export the tag list of IN.dat as an extended M3U playlist", CmdM3U},
+    {"scan", "[--plugins DIR] FOLDER OUT.dat",
+     "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list file", CmdScan},
+    {"db", "build DATAFOLDER | query DATAFOLDER SQL",
+     "build jukebox.mdb from the folder's jukebox.csv and dyninfo.csv, or print the rows of an SQL "
+     "statement (Jet SQL accepted) tab-separated, header first",
+     CmdDb},
 };
 
 void PrintHelp() {

@@ -1,0 +1,65 @@
+// hmtool scan.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "library/audio_tag_list.h"
+#include "library/tagger_loader.h"
+#include "tools/hmtool/commands.h"
+
+// The folder of the tagger plug-ins built beside this program, or the one
+// named by HARMOLINA_TAGGER_DIR.
+static QString ScanPluginFolder() {
+    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
+}
+
+// scan [--plugins DIR] FOLDER OUT.dat: reads FOLDER and its subfolders as
+// the library does (each folder's cache file "zentrova.zbf" used when it is
+// up to date and written when it is not), saves the tags as a tag-list file
+// and prints "N folders, M tags". Exit code 1 when the folder or the
+// plug-ins are missing or the file could not be written.
+int CmdScan(const QStringList& args) {
+    QStringList rest = args;
+    QString plugins = ScanPluginFolder();
+    if (rest.size() >= 2 && rest[0] == QLatin1String("--plugins")) {
+        plugins = rest[1];
+        rest = rest.mid(2);
+    }
+    if (rest.size() != 2 || rest[0].startsWith(QLatin1String("--"))) {
+        std::fprintf(stderr, "usage: hmtool scan [--plugins DIR] FOLDER OUT.dat\n");
+        return 2;
+    }
+    const QString folder = rest[0], out = rest[1];
+    if (!QFileInfo(folder).isDir()) {
+        std::fprintf(stderr, "hmtool: no folder \"%s\"\n", folder.toUtf8().constData());
+        return 1;
+    }
+    QTemporaryDir settings;  // the tool leaves no settings file behind
+    TtaggerLoader& loader = TaggerLoader();
+    loader.SetSettingsFolder(settings.path());
+    loader.SetSupportLevel(0xFFFFFFFFu);
+    loader.SetMediaSupportLevel(0xFFFFFFFFu);
+    loader.SetPluginFolder(plugins);
+    if (loader.GetCount() == 0) {
+        std::fprintf(stderr, "hmtool: no tagger plug-in in \"%s\"\n", plugins.toUtf8().constData());
+        FreeTaggerLoader();
+        return 1;
+    }
+    int folders = 0;
+    TaudioTagList list;
+    list.SetSaveDataFiles(true);
+    list.SetNoShuffle(true);
+    list.SetOnDirProcess([&](TObject*, const QString&) { ++folders; });
+    list.ScanFolders({folder}, false, false, nullptr);
+    const bool saved = list.SaveToFile(out);
+    FreeTaggerLoader();
+    if (!saved) {
+        std::fprintf(stderr, "hmtool: cannot write \"%s\"\n", out.toUtf8().constData());
+        return 1;
+    }
+    std::printf("%d folders, %d tags\n", folders, list.Count());
+    return 0;
+}
