@@ -931,3 +931,113 @@ bool TaudioTagCategoryList::SaveIndexFile(const QString& FileName) const {
 bool TaudioTagCategoryList::LoadIndexFile(const QString& FileName, const TaudioTagList& Master) {
     return LoadIndexBytes(*this, FileName, Master);
 }
+
+// ---- Published properties ----------------------------------------------------
+namespace {
+
+TaudioTagArtistList* AL(TObject* o) {
+    return static_cast<TaudioTagArtistList*>(o);
+}
+TaudioTagCategoryList* CL(TObject* o) {
+    return static_cast<TaudioTagCategoryList*>(o);
+}
+TaudioTagCategory* CG(TObject* o) {
+    return static_cast<TaudioTagCategory*>(o);
+}
+
+const char* const kYearModeNames[] = {"ymYears", "ymDecades"};
+
+#define HM_BOOL_PROP(Name, Cast, Default)                                              \
+    PropBoolean(                                                                       \
+        #Name, [](TObject* o) { return Variant(Cast(o)->Name()); },                    \
+        [](TObject* o, const Variant& v) { Cast(o)->Set##Name(v.ToBool()); })          \
+        .WithDefault(Default)
+
+}  // namespace
+
+const TpropTable& TaudioTagArtistList::Table() {
+    static const TpropTable table{
+        "TaudioTagArtistList",
+        &TaudioTagListList::Table(),
+        {
+            PropText(
+                "MappingListFile", [](TObject* o) { return Variant(AL(o)->MappingListFile()); },
+                [](TObject* o, const Variant& v) { AL(o)->SetMappingListFile(v.ToString()); }),
+            HM_BOOL_PROP(IsAlphaList, AL, 0),
+            HM_BOOL_PROP(UseCompilations, AL, 1),
+            HM_BOOL_PROP(UseNoName, AL, 1),
+            HM_BOOL_PROP(MapThe, AL, 0),
+            HM_BOOL_PROP(MappingsNoDuplicates, AL, 0),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagCategoryList::Table() {
+    static const TpropTable table{
+        "TaudioTagCategoryList",
+        &TaudioTagListList::Table(),
+        {
+            HM_BOOL_PROP(UseArtists, CL, 1),
+            HM_BOOL_PROP(UseAlbums, CL, 1),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagYearList::Table() {
+    static const TpropTable table{
+        "TaudioTagYearList",
+        &TaudioTagCategoryList::Table(),
+        {
+            PropEnum(
+                "Mode", "TaudioTagYearMode", kYearModeNames, 2,
+                [](TObject* o) { return Variant(int(static_cast<TaudioTagYearList*>(o)->Mode())); },
+                [](TObject* o, const Variant& v) {
+                    static_cast<TaudioTagYearList*>(o)->SetMode(TaudioTagYearMode(v.ToInt32()));
+                })
+                .WithDefault(ymYears),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagCategory::Table() {
+    static const TpropTable table{
+        "TaudioTagCategory",
+        &TaudioTagList::Table(),
+        {
+            HM_BOOL_PROP(UseArtists, CG, 1),
+            HM_BOOL_PROP(UseAlbums, CG, 1),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagGenre::Table() {
+    static const TpropTable table{
+        "TaudioTagGenre",
+        &TaudioTagCategory::Table(),
+        {
+            PropText(
+                "Genre", [](TObject* o) { return Variant(static_cast<TaudioTagGenre*>(o)->Genre()); },
+                [](TObject* o, const Variant& v) {
+                    static_cast<TaudioTagGenre*>(o)->SetGenre(v.ToString());
+                })
+                .NotStored(),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagYear::Table() {
+    static const TpropTable table{
+        "TaudioTagYear",
+        &TaudioTagCategory::Table(),
+        {
+            PropText(
+                "Year", [](TObject* o) { return Variant(static_cast<TaudioTagYear*>(o)->Year()); },
+                [](TObject* o, const Variant& v) {
+                    static_cast<TaudioTagYear*>(o)->SetYear(v.ToString());
+                })
+                .NotStored(),
+        }};
+    return table;
+}
+
+#undef HM_BOOL_PROP

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/event_lists.h"
+#include "foundation/published_properties.h"
 #include "foundation/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/audio_tag_list_list.h"
@@ -180,7 +181,10 @@ public:
     explicit TaudioTagArtistList(TComponent* AOwner = nullptr);
     ~TaudioTagArtistList() override;
 
-    // ---- Settings
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
+
+    // ---- Published
     const QString& MappingListFile() const { return FMappingListFile; }
     // Loads Mappings from the file when it exists, else empties them.
     void SetMappingListFile(const QString& Value);
@@ -264,6 +268,10 @@ public:
     explicit TaudioTagCategory(TComponent* AOwner = nullptr);
     ~TaudioTagCategory() override;
 
+    // UseArtists and UseAlbums after the tag list's own.
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
+
     bool UseArtists() const { return FUseArtists; }
     void SetUseArtists(bool Value) { FUseArtists = Value; }
     bool UseAlbums() const { return FUseAlbums; }
@@ -294,6 +302,9 @@ private:
 class TaudioTagGenre : public TaudioTagCategory {
 public:
     using TaudioTagCategory::TaudioTagCategory;
+    // Genre (the title), then UseArtists and UseAlbums.
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
     QString Genre() const { return Title(); }
     void SetGenre(const QString& Value) { SetTitle(Value); }
 };
@@ -301,6 +312,9 @@ public:
 class TaudioTagYear : public TaudioTagCategory {
 public:
     using TaudioTagCategory::TaudioTagCategory;
+    // Year (the title), then UseArtists and UseAlbums.
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
     QString Year() const { return Title(); }
     void SetYear(const QString& Value) { SetTitle(Value); }
 };
@@ -310,6 +324,9 @@ class TaudioTagCategoryList : public TtagGroupList {
 public:
     explicit TaudioTagCategoryList(TComponent* AOwner = nullptr);
     ~TaudioTagCategoryList() override;
+
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
 
     // Stored settings: every new group gets its own UseArtists and
     // UseAlbums switched on.
@@ -375,6 +392,9 @@ enum TaudioTagYearMode : int { ymYears = 0, ymDecades = 1 };
 class TaudioTagYearList : public TaudioTagCategoryList {
 public:
     using TaudioTagCategoryList::TaudioTagCategoryList;
+
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
     TaudioTagYearMode Mode() const { return FMode; }
     void SetMode(TaudioTagYearMode Value) { FMode = Value; }
     TaudioTagYear* CreateYear(const QString& Name);

@@ -555,3 +555,30 @@ TEST_F(GroupIndexFiles, DamagedFilesLoadSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroupingProperties, SettingsArePublished) {
+    TaudioTagYearList years;
+    const TpropInfo* mode = FindPropInfo(years.PublishedProperties(), "Mode");
+    ASSERT_NE(mode, nullptr);
+    SetPropValue(&years, *mode, Variant(int(ymDecades)));
+    EXPECT_EQ(years.Mode(), ymDecades);
+    ASSERT_NE(FindPropInfo(years.PublishedProperties(), "UseAlbums"), nullptr);
+    ASSERT_NE(FindPropInfo(years.PublishedProperties(), "OwnsObjects"), nullptr);
+
+    TaudioTagArtistList artists;
+    const TpropInfo* mapThe = FindPropInfo(artists.PublishedProperties(), "MapThe");
+    ASSERT_NE(mapThe, nullptr);
+    SetPropValue(&artists, *mapThe, Variant(true));
+    EXPECT_TRUE(artists.MapThe());
+    EXPECT_NE(FindPropInfo(artists.PublishedProperties(), "MappingListFile"), nullptr);
+
+    TaudioTagGenre genre;
+    const TpropInfo* name = FindPropInfo(genre.PublishedProperties(), "Genre");
+    ASSERT_NE(name, nullptr);
+    SetPropValue(&genre, *name, Variant(QString("Rock")));
+    EXPECT_EQ(genre.Title(), "Rock");
+}
+
+}  // namespace
