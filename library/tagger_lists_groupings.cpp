@@ -18,10 +18,11 @@ const QString kCompilationsName = QStringLiteral("[Compilations]");
 namespace {
 
 // The folder of a file name with its trailing separator ("\" counts as one).
-QString FolderOf(const QString& FileName) {
+QStringView FolderView(const QString& FileName) {
     const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
-    return p < 0 ? QString() : FileName.left(p + 1);
+    return p < 0 ? QStringView() : QStringView(FileName).left(p + 1);
 }
+
 
 QString FileNameOnly(const QString& FileName) {
     const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
@@ -98,8 +99,11 @@ bool TtagGroupList::Holds(const TaudioTagList* List) const {
 }
 
 TaudioTagList* TtagGroupList::GetListByTitle(const QString& Title) const {
+    if (auto exact = FExact.constFind(Title); exact != FExact.cend()) return *exact;
     auto it = FByTitle.constFind(Key(Title));
-    return it == FByTitle.cend() || it->empty() ? nullptr : it->back();
+    if (it == FByTitle.cend() || it->empty()) return nullptr;
+    FExact.insert(Title, it->back());
+    return it->back();
 }
 
 std::vector<TaudioTagList*> TtagGroupList::ListsByTitle(const QString& Title) const {
@@ -111,7 +115,9 @@ std::vector<TaudioTagList*> TtagGroupList::ListsByTitle(const QString& Title) co
 void TtagGroupList::AddListSorted(const ListPtr& List) {
     if (!List) return;
     FHeld.insert(List.get(), List);
-    FByTitle[Key(List->Title())].push_back(List.get());
+    std::vector<TaudioTagList*>& same = FByTitle[Key(List->Title())];
+    if (!same.empty()) FExact.clear();  // the new list comes first now
+    same.push_back(List.get());
     AddList(List.get(), -1);
 }
 
@@ -120,6 +126,7 @@ void TtagGroupList::Delete(int Index) {
     if (!list) return;
     // Kept alive until the base has let go of it.
     const ListPtr keep = FHeld.take(list);
+    FExact.clear();
     auto it = FByTitle.find(Key(list->Title()));
     if (it != FByTitle.end()) {
         it->erase(std::remove(it->begin(), it->end(), list), it->end());
@@ -135,6 +142,7 @@ void TtagGroupList::Clear() {
     TaudioTagListList::Clear();
     FHeld.clear();
     FByTitle.clear();
+    FExact.clear();
 }
 
 // ---- TaudioTagAlbum ----------------------------------------------------------
@@ -186,8 +194,11 @@ bool TaudioTagAlbum::AddTag(const TaudioTagPtr& Tag) {
 
 TaudioTagAlbumList::TaudioTagAlbumList(TComponent* AOwner) : TtagGroupList(AOwner) {}
 
-QString TaudioTagAlbumList::FolderKey(const QString& Title, const QString& Folder) {
-    return Title.toCaseFolded() + QChar(0) + Folder;
+QString TaudioTagAlbumList::FolderKey(const QString& Title, QStringView Folder) {
+    QString key;
+    key.reserve(Title.size() + 1 + Folder.size());
+    key.append(Title).append(QChar(0)).append(Folder);
+    return key;
 }
 
 TaudioTagAlbum* TaudioTagAlbumList::GetAlbum(int Index) const {
@@ -201,7 +212,7 @@ TaudioTagAlbumPtr TaudioTagAlbumList::GetAlbumPtr(int Index) const {
 TaudioTagAlbum* TaudioTagAlbumList::AddAlbum(const TaudioTagAlbumPtr& Album) {
     if (!Album) return nullptr;
     if (Album->GetCount() > 0)
-        FByFolder.insert(FolderKey(Album->Title(), FolderOf(Album->GetTag(0)->Filename())),
+        FByFolder.insert(FolderKey(Album->Title(), FolderView(Album->GetTag(0)->Filename())),
                          Album.get());
     AddListSorted(Album);
     return Album.get();
@@ -219,27 +230,26 @@ TaudioTagAlbum* TaudioTagAlbumList::CreateAlbum(const QString& Title, const QStr
 
 void TaudioTagAlbumList::AddTag(const TaudioTagPtr& Tag) {
     if (!Tag || Tag->Album().isEmpty()) return;
-    const QString folder = FolderOf(Tag->Filename());
-    TaudioTagAlbum* album = nullptr;
-    // Fast path: the album last made for this title and folder.
-    if (TaudioTagAlbum* hit = FByFolder.value(FolderKey(Tag->Album(), folder))) {
-        if (Holds(hit) && hit->GetCount() > 0 && FolderOf(hit->GetTag(0)->Filename()) == folder &&
-            SameTextCI(hit->Title(), Tag->Album()))
-            album = hit;
-    }
+    const QStringView folder = FolderView(Tag->Filename());
+    auto inFolder = [&](const TaudioTagList* list) {
+        return list->GetCount() > 0 && FolderView(list->GetTag(0)->Filename()) == folder;
+    };
+    // Fast path: the album last used for this title (as written) and folder.
+    const QString key = FolderKey(Tag->Album(), folder);
+    TaudioTagAlbum* album = FByFolder.value(key);
+    if (album && !(Holds(album) && inFolder(album) && SameTextCI(album->Title(), Tag->Album())))
+        album = nullptr;
     if (!album) {
         for (TaudioTagList* list : ListsByTitle(Tag->Album())) {
-            if (list->GetCount() > 0 && FolderOf(list->GetTag(0)->Filename()) == folder) {
+            if (inFolder(list)) {
                 album = static_cast<TaudioTagAlbum*>(list);
                 break;
             }
         }
+        if (!album) album = CreateAlbum(Tag->Album(), Tag->RealArtist());
+        FByFolder.insert(key, album);
     }
-    const bool created = !album;
-    if (created) album = CreateAlbum(Tag->Album(), Tag->RealArtist());
     album->AddTag(Tag);
-    if (created || !FByFolder.contains(FolderKey(Tag->Album(), folder)))
-        FByFolder.insert(FolderKey(Tag->Album(), folder), album);
 }
 
 void TaudioTagAlbumList::DetectCompilations() {
@@ -275,7 +285,7 @@ void TaudioTagAlbumList::DoChange() {
 
 void TaudioTagAlbumList::Delete(int Index) {
     if (TaudioTagAlbum* album = GetAlbum(Index); album && album->GetCount() > 0) {
-        auto it = FByFolder.find(FolderKey(album->Title(), FolderOf(album->GetTag(0)->Filename())));
+        auto it = FByFolder.find(FolderKey(album->Title(), FolderView(album->GetTag(0)->Filename())));
         if (it != FByFolder.end() && *it == album) FByFolder.erase(it);
     }
     TtagGroupList::Delete(Index);

@@ -66,6 +66,9 @@ private:
     static QString Key(const QString& Title) { return Title.toCaseFolded(); }
 
     QHash<const TaudioTagList*, ListPtr> FHeld;
+    // Exact title -> GetListByTitle's answer (saves case folding on the
+    // common path); emptied whenever an answer may change.
+    mutable QHash<QString, TaudioTagList*> FExact;
     // Title key -> lists in the order they were added (a list goes before
     // the lists of an equal title, so collection order is the reverse).
     QHash<QString, std::vector<TaudioTagList*>> FByTitle;
@@ -147,9 +150,9 @@ protected:
     void DoChange() override;
 
 private:
-    static QString FolderKey(const QString& Title, const QString& Folder);
+    static QString FolderKey(const QString& Title, QStringView Folder);
     void AddLoaded(const std::vector<TaudioTagAlbumPtr>& Albums);
-    QHash<QString, TaudioTagAlbum*> FByFolder;  // title + folder of the first tag
+    QHash<QString, TaudioTagAlbum*> FByFolder;  // title as written + folder of the first tag
 };
 
 // ---- Artists ------------------------------------------------------------
