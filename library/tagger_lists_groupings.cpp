@@ -113,7 +113,8 @@ std::vector<TaudioTagList*> TtagGroupList::ListsByTitle(const QString& Title) co
 }
 
 void TtagGroupList::AddListSorted(const ListPtr& List) {
-    if (!List) return;
+    // A list is held once (linking albums twice adds nothing twice).
+    if (!List || Holds(List.get())) return;
     FHeld.insert(List.get(), List);
     std::vector<TaudioTagList*>& same = FByTitle[Key(List->Title())];
     if (!same.empty()) FExact.clear();  // the new list comes first now

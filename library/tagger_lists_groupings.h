@@ -59,7 +59,8 @@ public:
     void Clear() override;
 
 protected:
-    // Adds at the list's title place (AddList); Changed follows.
+    // Adds at the list's title place (AddList); Changed follows. A list
+    // already held is not added again.
     void AddListSorted(const ListPtr& List);
 
 private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <random>
 #include <QTreeWidgetItem>
 
 #include "foundation/binary_stream.h"
@@ -266,6 +267,7 @@ TEST_F(Groupings, LinkAlbumsAddsAlbumsToTheirArtists) {
     albums.EndUpdate();
     artists.EndUpdate();
     artists.LinkAlbums(albums);
+    artists.LinkAlbums(albums);  // links each album once
     artists.BuildMappedNames();
     EXPECT_EQ(Titles(artists), QStringList({"[Compilations]", "[Not Tagged]", "Alpha", "Beta"}));
     EXPECT_EQ(Titles(artists.GetArtistByName("Alpha")->Albums()), QStringList({"First"}));
@@ -538,6 +540,17 @@ TEST_F(GroupIndexFiles, DamagedFilesLoadSafely) {
         TaudioTagGenreList genres;
         EXPECT_FALSE(genres.LoadIndexFromStream(in, lib.Master)) << n;
         EXPECT_LE(genres.GetCount(), lib.Genres.GetCount());
+    }
+    // Random byte flips: no crash, no hang, whatever the result.
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray flipped = bytes;
+        for (int k = 0; k < 3; ++k)
+            flipped[qsizetype(random() % uint32_t(flipped.size()))] = char(random());
+        TbinaryReader in(flipped);
+        TaudioTagGenreList genres;
+        genres.LoadIndexFromStream(in, lib.Master);
+        EXPECT_LE(genres.GetTagCount(), 4 * lib.Master.GetCount());
     }
     // A huge count with a few bytes left allocates nothing and fails.
     const QByteArray huge = testsupport::FromHex("49584752 FFFFFF7F 00000000");
