@@ -226,7 +226,8 @@ TEST(TagListFilesTest, ReaderAcceptsEveryValueTypeForAProperty) {
     body += Entry("ChannelMode", FromHex("06 04 4D6F6E6F"));     // read-only: ignored
     body += Entry("Unknown", FromHex("01 06 01 78 02 05 00"));   // unknown list: skipped
     body += Entry("extrafields.strings", FromHex("01 06 03 413D31 12 01000000 E565 00"));
-    body += Entry("Comment", FromHex("09"));  // True
+    body += Entry("Comment", FromHex("09"));                           // True
+    body += Entry("Filename", FromHex("06 0E") + "D:\\Music\\a.mp3");  // "\\" is read as "/"
     const QByteArray record =
         QByteArray("TPF0") + Name("TaudioTag") + char(0) + body + FromHex("0000");
     const TaudioTagPtr t = ReadBack(record);
@@ -242,6 +243,7 @@ TEST(TagListFilesTest, ReaderAcceptsEveryValueTypeForAProperty) {
     EXPECT_EQ(t->ChannelMode(), "Unknown");
     EXPECT_EQ(t->ExtraFields().ToStringList(), QStringList({"A=1", QString::fromUtf8("日")}));
     EXPECT_EQ(t->Comment(), "True");
+    EXPECT_EQ(t->Filename(), "D:/Music/a.mp3");
 }
 
 TEST(TagListFilesTest, RecordsOfOtherClassesAndOutOfRangeDates) {
