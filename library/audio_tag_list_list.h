@@ -129,6 +129,9 @@ public:
 protected:
     // A member list's OnChange / OnModeChanged.
     void PlaylistChanged(TObject* Sender);
+    // Whether List is already a member (AddList asks; descendants that
+    // index their lists answer without a scan).
+    virtual bool HoldsList(const TaudioTagList* List) const { return IndexOfList(List) >= 0; }
 
 private:
     void Attach(TaudioTagList* List);

@@ -98,6 +98,11 @@ bool TtagGroupList::Holds(const TaudioTagList* List) const {
     return List && FHeld.contains(List);
 }
 
+bool TtagGroupList::HoldsList(const TaudioTagList* List) const {
+    // The list being added is registered before AddList asks.
+    return List != FAdding && Holds(List);
+}
+
 TaudioTagList* TtagGroupList::GetListByTitle(const QString& Title) const {
     if (auto exact = FExact.constFind(Title); exact != FExact.cend()) return *exact;
     auto it = FByTitle.constFind(Key(Title));
@@ -119,7 +124,14 @@ void TtagGroupList::AddListSorted(const ListPtr& List) {
     std::vector<TaudioTagList*>& same = FByTitle[Key(List->Title())];
     if (!same.empty()) FExact.clear();  // the new list comes first now
     same.push_back(List.get());
-    AddList(List.get(), -1);
+    FAdding = List.get();
+    try {
+        AddList(List.get(), -1);
+    } catch (...) {
+        FAdding = nullptr;
+        throw;
+    }
+    FAdding = nullptr;
 }
 
 void TtagGroupList::Delete(int Index) {

@@ -36,7 +36,7 @@ extern const QString kCompilationsName;  // "[Compilations]"
 // albums are albums of the album grouping), found by title through a hash.
 // The collection's own OwnsObjects never frees a list here. Groups are
 // found by the title they were added with: a grouping's lists are not
-// renamed.
+// renamed, and they are added through the grouping, not the base AddList.
 class TtagGroupList : public TaudioTagListList {
 public:
     using ListPtr = std::shared_ptr<TaudioTagList>;
@@ -62,11 +62,14 @@ protected:
     // Adds at the list's title place (AddList); Changed follows. A list
     // already held is not added again.
     void AddListSorted(const ListPtr& List);
+    // Through the hash of held lists.
+    bool HoldsList(const TaudioTagList* List) const override;
 
 private:
     static QString Key(const QString& Title) { return Title.toCaseFolded(); }
 
     QHash<const TaudioTagList*, ListPtr> FHeld;
+    const TaudioTagList* FAdding = nullptr;
     // Exact title -> GetListByTitle's answer (saves case folding on the
     // common path); emptied whenever an answer may change.
     mutable QHash<QString, TaudioTagList*> FExact;
