@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "foundation/app_log.h"
+#include "foundation/sysutils.h"
 #include "foundation/string_list.h"
 #include "jukebox/media_database.h"
 #include "jukebox/tests/media_fixture.h"
@@ -314,4 +315,42 @@ TEST_F(MediaDatabaseTest, WorkerThreadQueriesWhileTheGuiThreadWrites) {
     worker.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Value("select fValue from RuntimeValues"), "/covers/199.jpg");
+}
+
+TEST(MediaDatabaseExport, BuildsFromTheLibrarysOwnExport) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("jukebox.csv");
+    TaudioTagList music, karaoke;
+    const auto add = [](TaudioTagList& List, const char* File, const char* Artist, const char* Title,
+                        const char* Album) {
+        auto tag = std::make_shared<TaudioTag>();
+        tag->SetFilename(File);
+        tag->SetArtist(Artist);
+        tag->SetTitle(Title);
+        tag->SetAlbum(Album);
+        tag->SetDate("1969");
+        tag->SetGenreString("Rock");
+        tag->SetDuration(215);
+        tag->SetModDate(EncodeDate(2024, 3, 9));
+        List.AddTag(tag);
+    };
+    add(music, "/m/Abbey/1.mp3", "The Beatles", "Come Together", "Abbey Road");
+    add(music, "/m/Abbey/2.mp3", "The Beatles", "Something, \"quoted\"", "Abbey Road");
+    add(music, "/m/Abbey/3.mp3", "X", "Other", "Abbey Road");
+    add(karaoke, "/k/1.cdg", "Singer", "Sing Along", "");
+    ASSERT_TRUE(music.ExportCSV(csv, false, false, true, ""));
+    ASSERT_TRUE(karaoke.ExportCSV(csv, true, false, false, "Karaoke"));
+
+    TjukeboxDB db;
+    ASSERT_TRUE(db.Build(dir.filePath("jukebox.mdb"), csv));
+    TmyAccessDB& d = *db.Database();
+    EXPECT_EQ(d.QueryValue("select count(*) from AudioImport"), "55");  // 51 dummy rows
+    EXPECT_EQ(d.QueryValue("select count(*) from Audio"), "4");
+    EXPECT_EQ(d.QueryValue("select count(*) from AudioView"), "3");
+    EXPECT_EQ(d.QueryValue("select Filename from KaraokeView"), "/k/1.cdg");
+    EXPECT_EQ(d.QueryValue("select Duration || '|' || TagDate || '|' || ModDate || '|' || AlbumPath from Audio "
+                           "where Title='Something, \"quoted\"'"),
+              "215000|1969|2024-03-09|/m/Abbey/Abbey Road");
+    EXPECT_EQ(d.QueryValue("select Artist from Albums"), "[Compilation]");
+    EXPECT_EQ(d.QueryValue("select RealArtist from MappedArtists where RealArtist like '%, The'"), "Beatles, The");
 }
