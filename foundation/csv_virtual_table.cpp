@@ -60,7 +60,8 @@ bool PlainInteger(const QString& s, qint64& Value) {
 bool ReadText(const QString& FileName, qint64 Limit, QString& Text, QString& Error) {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("Cannot open the linked file \"%1\": %2").arg(FileName, f.errorString());
+        Error =
+            QStringLiteral("Cannot open the linked file \"%1\": %2").arg(FileName, f.errorString());
         return false;
     }
     if (Limit == TcsvFile::MaxFileSize && f.size() > Limit) {
@@ -293,7 +294,16 @@ const sqlite3_module kModule = {
     Eof,
     Column,
     Rowid,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     nullptr};
 
 }  // namespace

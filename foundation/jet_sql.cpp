@@ -85,8 +85,7 @@ std::vector<Token> Tokenize(const QString& Text) {
         } else if (c == u'#') {
             const qsizetype close = Text.indexOf(u'#', j);
             QString date;
-            if (close > j && close - j <= 40 &&
-                JetDateToSQLite(Text.mid(j, close - j), date)) {
+            if (close > j && close - j <= 40 && JetDateToSQLite(Text.mid(j, close - j), date)) {
                 out.push_back({Tk::Date, date});
                 i = close + 1;
                 continue;
@@ -152,9 +151,9 @@ std::vector<long> MatchParens(const std::vector<Token>& T) {
 }
 
 bool IsTextFunction(const QString& Name) {
-    static const char* const names[] = {"mid",   "left", "right", "hm_left", "hm_right", "ucase", "lcase", "cstr",
-                                        "trim",  "ltrim", "rtrim", "substr", "upper", "lower",
-                                        "nz",    "replace"};
+    static const char* const names[] = {"mid",   "left",  "right", "hm_left", "hm_right", "ucase",
+                                        "lcase", "cstr",  "trim",  "ltrim",   "rtrim",    "substr",
+                                        "upper", "lower", "nz",    "replace"};
     for (const char* n : names)
         if (Name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -408,9 +407,12 @@ qsizetype Count(sqlite3_value* V) {
 
 bool Truth(sqlite3_value* V) {
     switch (sqlite3_value_type(V)) {
-        case SQLITE_NULL: return false;
-        case SQLITE_INTEGER: return sqlite3_value_int64(V) != 0;
-        case SQLITE_FLOAT: return sqlite3_value_double(V) != 0;
+        case SQLITE_NULL:
+            return false;
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(V) != 0;
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(V) != 0;
         default: {
             const QString s = ValueText(V).trimmed();
             if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -478,7 +480,8 @@ void FnVal(sqlite3_context* C, int, sqlite3_value** Argv) {
         return sqlite3_result_value(C, Argv[0]);
     QString s = ValueText(Argv[0]);
     s.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
-    if (s.size() > 2 && s[0] == u'&' && (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
+    if (s.size() > 2 && s[0] == u'&' &&
+        (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
         const int base = (s[1] == u'H' || s[1] == u'h') ? 16 : 8;
         const auto digit = [base](QChar c) {
             return base == 16 ? (c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'))
@@ -507,9 +510,12 @@ void FnVal(sqlite3_context* C, int, sqlite3_value** Argv) {
 
 void FnCstr(sqlite3_context* C, int, sqlite3_value** Argv) {
     switch (sqlite3_value_type(Argv[0])) {
-        case SQLITE_NULL: return sqlite3_result_null(C);
-        case SQLITE_FLOAT: return ResultText(C, QString::number(sqlite3_value_double(Argv[0]), 'g', 15));
-        default: return ResultText(C, ValueText(Argv[0]));
+        case SQLITE_NULL:
+            return sqlite3_result_null(C);
+        case SQLITE_FLOAT:
+            return ResultText(C, QString::number(sqlite3_value_double(Argv[0]), 'g', 15));
+        default:
+            return ResultText(C, ValueText(Argv[0]));
     }
 }
 
@@ -553,7 +559,8 @@ void FnNow(sqlite3_context* C, int, sqlite3_value**) {
 // ("yyyy-mm-dd ..."), compact text ("yyyymmdd..."), or a Jet date text.
 bool DateParts(sqlite3_value* V, int& Y, int& M, int& D) {
     switch (sqlite3_value_type(V)) {
-        case SQLITE_NULL: return false;
+        case SQLITE_NULL:
+            return false;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
             const double t = sqlite3_value_double(V);
@@ -561,10 +568,12 @@ bool DateParts(sqlite3_value* V, int& Y, int& M, int& D) {
             DecodeDate(t, Y, M, D);
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     const QString s = ValueText(V).trimmed();
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[_T ]?\\d{6})?$"));
+    static const QRegularExpression compact(
+        QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[_T ]?\\d{6})?$"));
     const QRegularExpressionMatch m = compact.match(s);
     QString iso;
     if (m.hasMatch()) {
@@ -596,9 +605,9 @@ QString JetColumnType(const QString& JetType) {
     static const QHash<QString, QString> types = [] {
         QHash<QString, QString> t;
         const QString text = QStringLiteral("text collate nocase");
-        for (const char* n : {"varchar", "char", "text", "memo", "longtext", "longchar", "string",
-                              "note", "nvarchar", "nchar", "ntext", "character", "alphanumeric",
-                              "hyperlink"})
+        for (const char* n :
+             {"varchar", "char", "text", "memo", "longtext", "longchar", "string", "note",
+              "nvarchar", "nchar", "ntext", "character", "alphanumeric", "hyperlink"})
             t.insert(QString::fromLatin1(n), text);
         for (const char* n : {"int", "integer", "long", "short", "smallint", "byte", "tinyint",
                               "counter", "autoincrement", "bit", "yesno", "logical", "bigint",
@@ -665,15 +674,24 @@ int RegisterJetFunctions(sqlite3* Db) {
         bool Deterministic;
     };
     static const Fn fns[] = {
-        {"mid", 2, FnMid, true},       {"mid", 3, FnMid, true},
-        {"hm_left", 2, FnLeft, true},  {"hm_right", 2, FnRight, true},
-        {"ucase", 1, FnUcase, true},   {"lcase", 1, FnLcase, true},
-        {"len", 1, FnLen, true},       {"iif", 3, FnIif, true},
-        {"nz", 1, FnNz, true},         {"nz", 2, FnNz, true},
-        {"val", 1, FnVal, true},       {"cstr", 1, FnCstr, true},
-        {"instr", 2, FnInstr, true},   {"instr", 3, FnInstr, true},
-        {"instr", 4, FnInstr, true},   {"now", 0, FnNow, false},
-        {"year", 1, FnDatePart<0>, true}, {"month", 1, FnDatePart<1>, true},
+        {"mid", 2, FnMid, true},
+        {"mid", 3, FnMid, true},
+        {"hm_left", 2, FnLeft, true},
+        {"hm_right", 2, FnRight, true},
+        {"ucase", 1, FnUcase, true},
+        {"lcase", 1, FnLcase, true},
+        {"len", 1, FnLen, true},
+        {"iif", 3, FnIif, true},
+        {"nz", 1, FnNz, true},
+        {"nz", 2, FnNz, true},
+        {"val", 1, FnVal, true},
+        {"cstr", 1, FnCstr, true},
+        {"instr", 2, FnInstr, true},
+        {"instr", 3, FnInstr, true},
+        {"instr", 4, FnInstr, true},
+        {"now", 0, FnNow, false},
+        {"year", 1, FnDatePart<0>, true},
+        {"month", 1, FnDatePart<1>, true},
         {"day", 1, FnDatePart<2>, true},
     };
     for (const Fn& f : fns) {

@@ -71,16 +71,24 @@ bool Bind(sqlite3_stmt* Stmt, const QVariantList& Params, QString& Error) {
         int rc;
         switch (v.typeId()) {
             case QMetaType::UnknownType:
-            case QMetaType::Nullptr: rc = sqlite3_bind_null(Stmt, i + 1); break;
-            case QMetaType::Bool: rc = sqlite3_bind_int(Stmt, i + 1, v.toBool() ? -1 : 0); break;
+            case QMetaType::Nullptr:
+                rc = sqlite3_bind_null(Stmt, i + 1);
+                break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(Stmt, i + 1, v.toBool() ? -1 : 0);
+                break;
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::LongLong:
             case QMetaType::Long:
             case QMetaType::Short:
-            case QMetaType::Char: rc = sqlite3_bind_int64(Stmt, i + 1, v.toLongLong()); break;
+            case QMetaType::Char:
+                rc = sqlite3_bind_int64(Stmt, i + 1, v.toLongLong());
+                break;
             case QMetaType::Double:
-            case QMetaType::Float: rc = sqlite3_bind_double(Stmt, i + 1, v.toDouble()); break;
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(Stmt, i + 1, v.toDouble());
+                break;
             default: {
                 if (v.isNull()) {
                     rc = sqlite3_bind_null(Stmt, i + 1);
@@ -199,9 +207,12 @@ QString TmyAccessQuery::FieldAsString(int Index) const {
 QVariant TmyAccessQuery::FieldValue(int Index) const {
     if (FieldIsNull(Index)) return QVariant();
     switch (sqlite3_column_type(FStmt, Index)) {
-        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(FStmt, Index)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(FStmt, Index));
-        default: return QVariant(FieldAsString(Index));
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(FStmt, Index)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(FStmt, Index));
+        default:
+            return QVariant(FieldAsString(Index));
     }
 }
 
@@ -218,7 +229,9 @@ TmyAccessDB::~TmyAccessDB() {
 
 void TmyAccessDB::BuildConnectionString(QString& Text) const {
     const QString crlf = QStringLiteral("\r\n");
-    const auto quoted = [](const QString& v) { return QLatin1Char('"') + v + QStringLiteral("\";"); };
+    const auto quoted = [](const QString& v) {
+        return QLatin1Char('"') + v + QStringLiteral("\";");
+    };
     Text = QStringLiteral("Provider=") + Provider + u';' + crlf;
     Text += QStringLiteral("User ID=") + UserID + u';' + crlf;
     Text += QStringLiteral("Data Source=") + quoted(DataSource) + crlf;
@@ -229,13 +242,16 @@ void TmyAccessDB::BuildConnectionString(QString& Text) const {
     Text += QStringLiteral("Jet OLEDB:Database Password=") + quoted(DatabasePassword) + crlf;
     Text += QStringLiteral("Jet OLEDB:Engine Type=%1;").arg(EngineType) + crlf;
     Text += QStringLiteral("Jet OLEDB:Database Locking Mode=%1;").arg(DatabaseLockingMode) + crlf;
-    Text += QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=%1;").arg(GlobalPartialBulkOps) + crlf;
-    Text += QStringLiteral("Jet OLEDB:Global Bulk Transactions=%1;").arg(GlobalBulkTransactions) + crlf;
+    Text +=
+        QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=%1;").arg(GlobalPartialBulkOps) + crlf;
+    Text +=
+        QStringLiteral("Jet OLEDB:Global Bulk Transactions=%1;").arg(GlobalBulkTransactions) + crlf;
     Text += QStringLiteral("Jet OLEDB:New Database Password=") + quoted(NewDatabasePassword) + crlf;
     const auto flag = [](bool v) { return v ? QStringLiteral("True;") : QStringLiteral("False;"); };
     Text += QStringLiteral("Jet OLEDB:Create System Database=") + flag(CreateSystemDatabase) + crlf;
     Text += QStringLiteral("Jet OLEDB:Encrypt Database=") + flag(EncryptDatabase) + crlf;
-    Text += QStringLiteral("Jet OLEDB:Don't Copy Locale on Compact=") + flag(DontCopyLocaleOnCompact) + crlf;
+    Text += QStringLiteral("Jet OLEDB:Don't Copy Locale on Compact=") +
+            flag(DontCopyLocaleOnCompact) + crlf;
     Text += QStringLiteral("Jet OLEDB:Compact Without Replica Repair=") +
             flag(CompactWithoutReplicaRepair) + crlf;
     Text += QStringLiteral("Jet OLEDB:SFP=") + flag(SFP);
@@ -300,7 +316,8 @@ bool TmyAccessDB::CreateDatabase(const QString& Path) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Writing the header makes the file a database for every reader.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "create table HmEmpty(x); drop table HmEmpty", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "create table HmEmpty(x); drop table HmEmpty", nullptr, nullptr,
+                          nullptr);
     if (rc != SQLITE_OK) {
         FLastError = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -340,7 +357,8 @@ bool TmyAccessDB::LinkTextTable(const QString& Folder, const QString& FileName,
         FLastError = error;
         return false;
     }
-    return ExecRaw(CsvLinkStatement(TableName, QFileInfo(path).absoluteFilePath(), Delimiter, columns));
+    return ExecRaw(
+        CsvLinkStatement(TableName, QFileInfo(path).absoluteFilePath(), Delimiter, columns));
 }
 
 std::unique_ptr<TmyAccessQuery> TmyAccessDB::CreateQuery() {
@@ -349,7 +367,8 @@ std::unique_ptr<TmyAccessQuery> TmyAccessDB::CreateQuery() {
 
 int TmyAccessDB::Fail(TmyAccessQuery& Query, const QString& Message) {
     FLastError = Message;
-    ReportDBError(Message, Query.SQL() + QStringLiteral(" - ") + QString::number(Query.SQL().size()));
+    ReportDBError(Message,
+                  Query.SQL() + QStringLiteral(" - ") + QString::number(Query.SQL().size()));
     Query.Close();
     return -1;
 }
@@ -361,7 +380,8 @@ bool TmyAccessDB::Prepare(TmyAccessQuery& Query, QString& IntoTable, QString& Al
     AlterTable = st.AlterTable;
     const QByteArray sql = st.Sql.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &Query.FStmt, &tail);
+    const int rc =
+        sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &Query.FStmt, &tail);
     if (rc != SQLITE_OK) return Fail(Query, ErrorText(FConnection)) >= 0;
     if (!Query.FStmt)
         return Fail(Query, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', "
@@ -382,7 +402,8 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
     for (int i = 0; i < n; ++i) {
         QString name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i));
         for (int k = 1; names.contains(name, Qt::CaseInsensitive); ++k)
-            name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i)) + QStringLiteral("_%1").arg(k);
+            name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i)) +
+                   QStringLiteral("_%1").arg(k);
         names << name;
         if (i) create += u',';
         create += Identifier(name) + u' ' + IntoColumnType(sqlite3_column_decltype(Query.FStmt, i));
@@ -394,7 +415,8 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
     if (!ExecRaw(create)) return Fail(Query, FLastError);
     sqlite3_stmt* insert = nullptr;
     const QByteArray sql = (QStringLiteral("insert into ") + Table + u' ' + select).toUtf8();
-    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &insert, nullptr) !=
+        SQLITE_OK)
         return Fail(Query, ErrorText(FConnection));
     QString error;
     if (!Bind(insert, Query.FParams, error)) {
@@ -409,8 +431,10 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
 
 void TmyAccessDB::DropPlaceholder(const QString& Table) {
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = (QStringLiteral("select * from ") + Table + QStringLiteral(" limit 0")).toUtf8();
-    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    const QByteArray sql =
+        (QStringLiteral("select * from ") + Table + QStringLiteral(" limit 0")).toUtf8();
+    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(stmt);
         return;
     }
@@ -525,13 +549,15 @@ QStringList TmyAccessDB::TableNames() const {
     return names;
 }
 
-bool TmyAccessDB::ReplaceDatabaseFile(const QString& NewFile, const QString& Target, int TimeoutMs) {
+bool TmyAccessDB::ReplaceDatabaseFile(const QString& NewFile, const QString& Target,
+                                      int TimeoutMs) {
     const QString path = CanonicalPath(Target);
     OpenFiles& r = Registry();
     std::unique_lock<std::mutex> lock(r.Lock);
     if (!r.Closed.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
                            [&] { return !r.Count.contains(path); })) {
-        LogMessage(QStringLiteral("Database \"%1\" is still in use; it was not replaced").arg(Target));
+        LogMessage(
+            QStringLiteral("Database \"%1\" is still in use; it was not replaced").arg(Target));
         return false;
     }
     // A WAL file left by another life of Target must not be applied to the
@@ -539,7 +565,8 @@ bool TmyAccessDB::ReplaceDatabaseFile(const QString& NewFile, const QString& Tar
     QFile::remove(Target + QStringLiteral("-wal"));
     QFile::remove(Target + QStringLiteral("-shm"));
     // rename(2) replaces Target in one step.
-    if (std::rename(QFile::encodeName(NewFile).constData(), QFile::encodeName(Target).constData()) != 0) {
+    if (std::rename(QFile::encodeName(NewFile).constData(),
+                    QFile::encodeName(Target).constData()) != 0) {
         LogMessage(QStringLiteral("Cannot rename \"%1\" to \"%2\"").arg(NewFile, Target));
         return false;
     }

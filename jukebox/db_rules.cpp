@@ -102,7 +102,8 @@ void TdbRules::BeforeRead(TStringList& Lines) {
 
 // ---- TdbRulesList -------------------------------------------------------------
 
-TdbRulesList::TdbRulesList() : TmyStringObjectList(true), FXMLer(std::make_unique<TdbRulesListXML>(this)) {
+TdbRulesList::TdbRulesList()
+    : TmyStringObjectList(true), FXMLer(std::make_unique<TdbRulesListXML>(this)) {
     SetDuplicates(dupAccept);
     SetSorted(true);
 }
@@ -140,7 +141,8 @@ void TdbRulesList::LoadFromFile(const QString& FileName) {
             ini.ReadSections(sections);
             for (int i = 0; i < sections.Count(); ++i) AddNamed(sections[i])->LoadFromIni(ini);
         } catch (const std::exception& e) {
-            LogMessage(QStringLiteral("Cannot read the rule sets of \"%1\": %2").arg(FileName, ExceptionMessage(e)));
+            LogMessage(QStringLiteral("Cannot read the rule sets of \"%1\": %2")
+                           .arg(FileName, ExceptionMessage(e)));
         }
     }
     EndUpdate();
@@ -155,7 +157,8 @@ bool TdbRulesList::SaveToFile(const QString& FileName) const {
         ini.UpdateFile();
         return true;
     } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Cannot save the rule sets to \"%1\": %2").arg(FileName, ExceptionMessage(e)));
+        LogMessage(QStringLiteral("Cannot save the rule sets to \"%1\": %2")
+                       .arg(FileName, ExceptionMessage(e)));
         return false;
     }
 }
