@@ -168,6 +168,16 @@ int Connect(sqlite3* Db, void*, int Argc, const char* const* Argv, sqlite3_vtab*
     return SQLITE_OK;
 }
 
+int Create(sqlite3* Db, void* Aux, int Argc, const char* const* Argv, sqlite3_vtab** Out,
+           char** Err) {
+    const auto* allowed = static_cast<const bool*>(Aux);
+    if (!allowed || !*allowed) {
+        *Err = sqlite3_mprintf("Text files are linked as tables by the program only");
+        return SQLITE_ERROR;
+    }
+    return Connect(Db, Aux, Argc, Argv, Out, Err);
+}
+
 int Disconnect(sqlite3_vtab* V) {
     sqlite3_free(V->zErrMsg);
     V->zErrMsg = nullptr;
@@ -282,7 +292,7 @@ int Rowid(sqlite3_vtab_cursor* C, sqlite3_int64* Out) {
 
 const sqlite3_module kModule = {
     /* iVersion */ 0,
-    /* xCreate */ Connect,
+    /* xCreate */ Create,
     /* xConnect */ Connect,
     BestIndex,
     Disconnect,
@@ -308,8 +318,9 @@ const sqlite3_module kModule = {
 
 }  // namespace
 
-int RegisterCsvModule(sqlite3* Db) {
-    return sqlite3_create_module_v2(Db, "hm_csv", &kModule, nullptr, nullptr);
+int RegisterCsvModule(sqlite3* Db, const bool* AllowCreate) {
+    return sqlite3_create_module_v2(Db, "hm_csv", &kModule, const_cast<bool*>(AllowCreate),
+                                    nullptr);
 }
 
 bool ReadCsvHeader(const QString& FileName, QChar Delimiter, QStringList& Columns, QString& Error) {

@@ -194,6 +194,11 @@ void RewriteLiterals(std::vector<Token>& T) {
 void RewriteConcatenation(std::vector<Token>& T) {
     const std::vector<size_t> sig = Significant(T);
     const std::vector<long> match = MatchParens(T);
+    // The word before each significant "(" (by token position).
+    std::vector<long> wordBefore(T.size(), -1);
+    for (size_t k = 1; k < sig.size(); ++k)
+        if (IsPunct(T[sig[k]], "(") && T[sig[k - 1]].Kind == Tk::Word)
+            wordBefore[sig[k]] = long(sig[k - 1]);
     for (size_t k = 0; k < sig.size(); ++k) {
         Token& t = T[sig[k]];
         if (!IsPunct(t, "+")) continue;
@@ -201,14 +206,10 @@ void RewriteConcatenation(std::vector<Token>& T) {
         if (k > 0) {
             const Token& prev = T[sig[k - 1]];
             if (prev.Kind == Tk::SString) text = true;
-            if (IsPunct(prev, ")") && match[sig[k - 1]] >= 0) {
-                // the word before the matching "("
-                const size_t open = size_t(match[sig[k - 1]]);
-                for (size_t q = 0; q < k; ++q)
-                    if (sig[q] == open && q > 0 && T[sig[q - 1]].Kind == Tk::Word &&
-                        IsTextFunction(T[sig[q - 1]].Text))
-                        text = true;
-            }
+            const long open = match[sig[k - 1]];
+            if (IsPunct(prev, ")") && open >= 0 && wordBefore[size_t(open)] >= 0 &&
+                IsTextFunction(T[size_t(wordBefore[size_t(open)])].Text))
+                text = true;
         }
         if (k + 1 < sig.size()) {
             const Token& next = T[sig[k + 1]];
@@ -222,42 +223,48 @@ void RewriteConcatenation(std::vector<Token>& T) {
 }
 
 // select [distinct|all] top N ... -> select [distinct|all] ... limit N (at the
-// end of the select's parenthesis level).
-void RewriteTop(std::vector<Token>& T) {
-    for (;;) {
-        const std::vector<size_t> sig = Significant(T);
-        bool changed = false;
-        for (size_t k = 0; k + 2 < sig.size() && !changed; ++k) {
-            if (!IsWord(T[sig[k]], "select")) continue;
-            size_t q = k + 1;
-            if (IsWord(T[sig[q]], "distinct") || IsWord(T[sig[q]], "all")) ++q;
-            if (q + 1 >= sig.size() || !IsWord(T[sig[q]], "top") ||
-                T[sig[q + 1]].Kind != Tk::Number)
-                continue;
-            if (q + 2 < sig.size() && IsWord(T[sig[q + 2]], "percent")) continue;
-            const QString count = T[sig[q + 1]].Text;
-            T[sig[q]].Text.clear();
-            T[sig[q + 1]].Text.clear();
-            // Blank after "top N" goes too.
-            if (sig[q + 1] + 1 < T.size() && T[sig[q + 1] + 1].Kind == Tk::Space)
-                T[sig[q + 1] + 1].Text.clear();
-            int depth = 0;
-            size_t end = T.size();
-            for (size_t i = sig[k] + 1; i < T.size(); ++i) {
-                if (IsPunct(T[i], "(")) ++depth;
-                if (IsPunct(T[i], ")") && --depth < 0) {
-                    end = i;
-                    break;
-                }
-                if (depth == 0 && IsPunct(T[i], ";")) {
-                    end = i;
-                    break;
-                }
-            }
-            T.insert(T.begin() + long(end), Token{Tk::Word, QStringLiteral(" limit ") + count});
-            changed = true;
+// end of the select's parenthesis level). One pass; the limit goes before the
+// closing ")" of the enclosing parenthesis, or before a top-level ";", or at
+// the end (Tail).
+void RewriteTop(std::vector<Token>& T, QString& Tail) {
+    const std::vector<size_t> sig = Significant(T);
+    const std::vector<long> match = MatchParens(T);
+    long topLevelEnd = -1;
+    {
+        int depth = 0;
+        for (size_t i = 0; i < T.size() && topLevelEnd < 0; ++i) {
+            if (IsPunct(T[i], "(")) ++depth;
+            if (IsPunct(T[i], ")")) --depth;
+            if (depth == 0 && IsPunct(T[i], ";")) topLevelEnd = long(i);
         }
-        if (!changed) return;
+    }
+    std::vector<size_t> opens;  // enclosing "(" positions
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const size_t at = sig[k];
+        if (IsPunct(T[at], "(")) {
+            opens.push_back(at);
+            continue;
+        }
+        if (IsPunct(T[at], ")")) {
+            if (!opens.empty()) opens.pop_back();
+            continue;
+        }
+        if (!IsWord(T[at], "select") || k + 2 >= sig.size()) continue;
+        size_t q = k + 1;
+        if (IsWord(T[sig[q]], "distinct") || IsWord(T[sig[q]], "all")) ++q;
+        if (q + 1 >= sig.size() || !IsWord(T[sig[q]], "top") || T[sig[q + 1]].Kind != Tk::Number)
+            continue;
+        if (q + 2 < sig.size() && IsWord(T[sig[q + 2]], "percent")) continue;
+        const QString limit = QStringLiteral(" limit ") + T[sig[q + 1]].Text;
+        T[sig[q]].Text.clear();
+        T[sig[q + 1]].Text.clear();
+        if (sig[q + 1] + 1 < T.size() && T[sig[q + 1] + 1].Kind == Tk::Space)
+            T[sig[q + 1] + 1].Text.clear();
+        const long end = !opens.empty() ? match[opens.back()] : topLevelEnd;
+        if (end >= 0)
+            T[size_t(end)].Text.prepend(limit);
+        else
+            Tail += limit;
     }
 }
 
@@ -658,11 +665,12 @@ TjetStatement TranslateJetSQL(const QString& Jet) {
     std::vector<Token> tokens = Tokenize(Jet);
     RewriteLiterals(tokens);
     RewriteConcatenation(tokens);
-    RewriteTop(tokens);
     result.IntoTable = RewriteSelectInto(tokens);
     RewriteUpdate(tokens);
     RewriteTableDefinition(tokens, result);
-    result.Sql = Joined(tokens);
+    QString tail;
+    RewriteTop(tokens, tail);  // last: it writes into ")" and ";" tokens
+    result.Sql = Joined(tokens) + tail;
     return result;
 }
 

@@ -119,6 +119,10 @@ QString IntoColumnType(const char* DeclType) {
     return t;
 }
 
+int Authorize(void*, int Action, const char*, const char*, const char*, const char*) {
+    return (Action == SQLITE_ATTACH || Action == SQLITE_DETACH) ? SQLITE_DENY : SQLITE_OK;
+}
+
 QString Identifier(const QString& Name) {
     QString r = Name;
     r.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -282,7 +286,9 @@ bool TmyAccessDB::Connect() {
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) rc = RegisterJetFunctions(db);
-    if (rc == SQLITE_OK) rc = RegisterCsvModule(db);
+    if (rc == SQLITE_OK) rc = RegisterCsvModule(db, &FLinking);
+    // Jet has no ATTACH: statements from outside must not reach other files.
+    if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(db, Authorize, nullptr);
     if (rc != SQLITE_OK) {
         FLastError = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -357,8 +363,11 @@ bool TmyAccessDB::LinkTextTable(const QString& Folder, const QString& FileName,
         FLastError = error;
         return false;
     }
-    return ExecRaw(
+    FLinking = true;
+    const bool ok = ExecRaw(
         CsvLinkStatement(TableName, QFileInfo(path).absoluteFilePath(), Delimiter, columns));
+    FLinking = false;
+    return ok;
 }
 
 std::unique_ptr<TmyAccessQuery> TmyAccessDB::CreateQuery() {
@@ -375,6 +384,8 @@ int TmyAccessDB::Fail(TmyAccessQuery& Query, const QString& Message) {
 
 bool TmyAccessDB::Prepare(TmyAccessQuery& Query, QString& IntoTable, QString& AlterTable) {
     Query.Close();
+    if (Query.SQL().size() > MaxSQLLength)
+        return Fail(Query, QStringLiteral("The SQL statement is too long.")) >= 0;
     const TjetStatement st = TranslateJetSQL(Query.SQL());
     IntoTable = st.IntoTable;
     AlterTable = st.AlterTable;

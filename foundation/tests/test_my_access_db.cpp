@@ -158,6 +158,44 @@ TEST_F(AccessDbTest, FailingStatementsAreKeptAndLoggedButExistingIndexesAreNot) 
     EXPECT_TRUE(Db.LastError().isEmpty());
 }
 
+TEST_F(AccessDbTest, StatementsCannotReachOtherFiles) {
+    const QString other = Dir.filePath("other.db");
+    EXPECT_EQ(Db.ExecSQL(QString("attach database '%1' as o").arg(other)), -1);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    ASSERT_TRUE(WriteFileBytes(other, "a,b\r\n1,2\r\n"));
+    EXPECT_EQ(
+        Db.ExecSQL(
+            QString("create virtual table Sneak using hm_csv('%1', ',', 'a', 'b')").arg(other)),
+        -1);
+    EXPECT_FALSE(Db.TableNames().contains("Sneak"));
+    // Linking through the program still works.
+    EXPECT_TRUE(Db.LinkTextTable(Dir.path(), "other.db", "Linked"));
+    EXPECT_EQ(Db.QueryValue("select b from Linked"), "2");
+    EXPECT_EQ(
+        Db.ExecSQL(
+            QString("create virtual table Sneak using hm_csv('%1', ',', 'a', 'b')").arg(other)),
+        -1);
+}
+
+TEST_F(AccessDbTest, LongAndDeepStatementsEndInTime) {
+    // Many "(...)+" terms and many TOP subqueries are translated in one pass
+    // each; SQLite's own limits then refuse what is too deep.
+    QString sum = "select 0";
+    for (int i = 0; i < 900; ++i) sum += "+(1)";
+    EXPECT_EQ(Db.QueryValue(sum), "900") << Db.LastError().toStdString();
+    for (int i = 0; i < 50000; ++i) sum += "+(1)";
+    EXPECT_EQ(Db.ExecSQL(sum), -1);
+    EXPECT_TRUE(Db.LastError().contains("too large")) << Db.LastError().toStdString();
+    QString nested = "select count(*) from (select top 1 1 as a)";
+    for (int i = 0; i < 400; ++i) nested += " union all select count(*) from (select top 1 1 as a)";
+    EXPECT_EQ(Db.ExecSQL(nested), 0) << Db.LastError().toStdString();
+    for (int i = 0; i < 20000; ++i)
+        nested += " union all select count(*) from (select top 1 1 as a)";
+    EXPECT_EQ(Db.ExecSQL(nested), -1);
+    EXPECT_EQ(Db.ExecSQL(QString(MaxSQLLength + 1, u' ') + "select 1"), -1);
+    EXPECT_EQ(Db.LastError(), "The SQL statement is too long.");
+}
+
 TEST_F(AccessDbTest, RowsAffectedAndReadOnlyStatements) {
     ASSERT_EQ(Db.ExecSQL("create table T (A int)"), 0);
     EXPECT_EQ(Db.ExecSQL("insert into T values (1)"), 1);
@@ -207,7 +245,8 @@ TEST_F(AccessDbTest, LinkedTextTableReadsTheCurrentFile) {
     const QString csv = Dir.filePath("people.csv");
     ASSERT_TRUE(WriteFileBytes(
         csv, "Name,Age,Note\r\nAnn,30,\r\n\"Smith, Bob\",007,\"say \"\"hi\"\"\"\r\n"));
-    ASSERT_TRUE(Db.LinkTextTable(Dir.path(), "people#csv", "PeopleImport"));
+    ASSERT_TRUE(Db.LinkTextTable(Dir.path(), "people#csv", "PeopleImport"))
+        << Db.LastError().toStdString();
     EXPECT_EQ(Db.QueryValue("select count(*) from PeopleImport"), "2");
     // Empty fields are null, plain integers numbers, text compares ignoring case.
     EXPECT_EQ(Db.QueryValue("select count(*) from PeopleImport where Note is null"), "1");
