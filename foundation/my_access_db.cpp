@@ -298,6 +298,9 @@ bool TmyAccessDB::Connect() {
     // WAL: a reader on another connection never blocks the writer. A file
     // that cannot switch (read-only) stays as it is.
     sqlite3_exec(db, "pragma journal_mode=WAL", nullptr, nullptr, nullptr);
+    // In WAL mode this keeps the file sound; a power cut may lose the last
+    // commits only.
+    sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
     FConnection = db;
     FOpenPath = path;
     return true;

@@ -179,18 +179,20 @@ void TjukeboxDB::BuildContent(TmyAccessDB& Db, bool WithVideo, bool WithStats) {
         const QFileInfo info(File);
         QString remote = info.fileName();
         remote.replace(u'.', u'#');
-        if (!Db.LinkTextTable(info.absolutePath(), remote, Table, delimiter))
-            LogMessage(QStringLiteral("Cannot link \"%1\": %2").arg(File, Db.LastError()));
+        if (Db.LinkTextTable(info.absolutePath(), remote, Table, delimiter)) return true;
+        LogMessage(QStringLiteral("Cannot link \"%1\": %2").arg(File, Db.LastError()));
+        return false;
     };
     // a. The CSV files as tables.
-    link(FAudioCsvFile, FAudioImportTable);
-    if (WithVideo) link(FVideoCsvFile, FVideoImportTable);
+    const bool audio = link(FAudioCsvFile, FAudioImportTable);
+    WithVideo = WithVideo && link(FVideoCsvFile, FVideoImportTable);
     if (WithStats) link(FStatsCsvFile, FStatsImportTable);
     // b. Their rows, by position; the export's dummy rows go.
     CreateMediaTable(Db, FAudioTable);
     if (WithVideo) CreateMediaTable(Db, FVideoTable);
-    Db.ExecSQL(QStringLiteral("insert into ") + FAudioTable + QStringLiteral(" SELECT * FROM ") +
-               FAudioImportTable);
+    if (audio)
+        Db.ExecSQL(QStringLiteral("insert into ") + FAudioTable +
+                   QStringLiteral(" SELECT * FROM ") + FAudioImportTable);
     if (WithVideo)
         Db.ExecSQL(QStringLiteral("insert into ") + FVideoTable +
                    QStringLiteral(" SELECT * FROM ") + FVideoImportTable);

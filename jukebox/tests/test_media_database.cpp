@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "foundation/app_log.h"
+#include "foundation/log.h"
 #include "foundation/string_list.h"
 #include "foundation/sysutils.h"
 #include "jukebox/media_database.h"
@@ -307,6 +308,16 @@ TEST_F(MediaDatabaseTest, BuildFailureKeepsTheOldFile) {
     EXPECT_TRUE(QDir(Dir.path()).entryList({"*.tmp"}, QDir::Files).isEmpty());
     worker.Close();
     EXPECT_FALSE(Db.Build("", Csv));
+
+    // A missing export gives empty tables and views (its link is logged).
+    QStringList messages;
+    const TlogSink sink = SetLogSink([&](const QString& m) { messages << m; });
+    ASSERT_TRUE(Db.Build(MdbFile, Dir.filePath("none.csv")));
+    SetLogSink(sink);
+    EXPECT_EQ(Value("select count(*) from AudioView"), "0");
+    EXPECT_FALSE(Db.TableExists("AudioImport"));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.join("").contains("none.csv"));
 }
 
 TEST_F(MediaDatabaseTest, WorkerThreadQueriesWhileTheGuiThreadWrites) {
