@@ -137,9 +137,13 @@ void SetError(sqlite3_vtab* V, const QString& Text) {
 
 void ParseRow(CsvCursor& C, const CsvTable& T, int Row) {
     if (C.ParsedRow == Row) return;
+    C.ParsedRow = Row;
+    if (Row < 0 || size_t(Row) >= C.Data->Rows.size()) {
+        C.Fields.Clear();
+        return;
+    }
     const Span& s = C.Data->Rows[size_t(Row)];
     SplitDelimitedText(T.Delimiter, C.Data->Text.mid(s.Start, s.Length), C.Fields);
-    C.ParsedRow = Row;
 }
 
 int Connect(sqlite3* Db, void*, int Argc, const char* const* Argv, sqlite3_vtab** Out, char** Err) {

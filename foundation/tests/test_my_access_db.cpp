@@ -435,3 +435,24 @@ TEST_F(AccessDbTest, ReplacingWaitsForOpenConnections) {
     ASSERT_TRUE(Db.Connect());
     EXPECT_EQ(Db.TableNames(), QStringList{"Fresh"});
 }
+
+TEST_F(AccessDbTest, AnyStatementTextIsSafe) {
+    // Token soup from the forms the Jet layer rewrites: never a crash or a hang.
+    const char* const words[] = {
+        "select",  "top",        "3",   "distinct", "into", "T",      "from",  "(",     ")",
+        ",",       "update",     "set", "a.x",      "=",    "where",  "+",     "&",     "'s'",
+        "\"d\"",   "#1/2/2003#", "#",   "[",        "]",    "create", "table", "alter", "add",
+        "varchar", "(",          "10",  ")",        ";",    "left",   "right", "mid",   "iif",
+        "instr",   "val",        "'&H", "percent",  "all",  "union",  "limit", "'"};
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 3000; ++i) {
+        QString sql;
+        const int n = 1 + int(next() % 14);
+        for (int k = 0; k < n; ++k)
+            sql += QString::fromUtf8(words[next() % std::size(words)]) + " ";
+        TranslateJetSQL(sql);
+        Db.ExecSQL(sql);
+    }
+    EXPECT_EQ(Db.QueryValue("select 1"), "1");
+}
