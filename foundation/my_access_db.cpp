@@ -21,11 +21,14 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-// Files this process has open, with the number of connections on each.
+// Files this process has open, with the number of connections on each, and
+// the files waiting to be replaced (new connections wait until that is done,
+// so a stream of short-lived connections cannot hold a replacement off).
 struct OpenFiles {
     std::mutex Lock;
-    std::condition_variable Closed;
+    std::condition_variable Changed;
     QHash<QString, int> Count;
+    QHash<QString, int> Replacing;
 };
 
 OpenFiles& Registry() {
@@ -34,8 +37,11 @@ OpenFiles& Registry() {
 }
 
 void RegisterOpen(const QString& Path) {
-    std::lock_guard<std::mutex> g(Registry().Lock);
-    ++Registry().Count[Path];
+    OpenFiles& r = Registry();
+    std::unique_lock<std::mutex> lock(r.Lock);
+    // A replacement gives up after its own time-out, so this wait ends.
+    r.Changed.wait(lock, [&] { return !r.Replacing.contains(Path); });
+    ++r.Count[Path];
 }
 
 void RegisterClose(const QString& Path) {
@@ -44,7 +50,7 @@ void RegisterClose(const QString& Path) {
         auto it = Registry().Count.find(Path);
         if (it != Registry().Count.end() && --it.value() <= 0) Registry().Count.erase(it);
     }
-    Registry().Closed.notify_all();
+    Registry().Changed.notify_all();
 }
 
 QString CanonicalPath(const QString& Path) {
@@ -568,23 +574,28 @@ bool TmyAccessDB::ReplaceDatabaseFile(const QString& NewFile, const QString& Tar
     const QString path = CanonicalPath(Target);
     OpenFiles& r = Registry();
     std::unique_lock<std::mutex> lock(r.Lock);
-    if (!r.Closed.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
-                           [&] { return !r.Count.contains(path); })) {
+    ++r.Replacing[path];
+    const bool idle = r.Changed.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
+                                         [&] { return !r.Count.contains(path); });
+    bool replaced = false;
+    if (!idle) {
         LogMessage(
             QStringLiteral("Database \"%1\" is still in use; it was not replaced").arg(Target));
-        return false;
+    } else {
+        // A WAL file left by another life of Target must not be applied to
+        // the new file.
+        QFile::remove(Target + QStringLiteral("-wal"));
+        QFile::remove(Target + QStringLiteral("-shm"));
+        // rename(2) replaces Target in one step.
+        replaced = std::rename(QFile::encodeName(NewFile).constData(),
+                               QFile::encodeName(Target).constData()) == 0;
+        if (!replaced)
+            LogMessage(QStringLiteral("Cannot rename \"%1\" to \"%2\"").arg(NewFile, Target));
     }
-    // A WAL file left by another life of Target must not be applied to the
-    // new file.
-    QFile::remove(Target + QStringLiteral("-wal"));
-    QFile::remove(Target + QStringLiteral("-shm"));
-    // rename(2) replaces Target in one step.
-    if (std::rename(QFile::encodeName(NewFile).constData(),
-                    QFile::encodeName(Target).constData()) != 0) {
-        LogMessage(QStringLiteral("Cannot rename \"%1\" to \"%2\"").arg(NewFile, Target));
-        return false;
-    }
-    return true;
+    if (--r.Replacing[path] <= 0) r.Replacing.remove(path);
+    lock.unlock();
+    r.Changed.notify_all();
+    return replaced;
 }
 
 // ---- Routines -----------------------------------------------------------------

@@ -385,3 +385,30 @@ TEST(MediaDatabaseExport, BuildsFromTheLibrarysOwnExport) {
     EXPECT_EQ(d.QueryValue("select RealArtist from MappedArtists where RealArtist like '%, The'"),
               "Beatles, The");
 }
+
+TEST_F(MediaDatabaseTest, RebuildWhileWorkersComeAndGo) {
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0, failures = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back([&] {
+            while (!stop) {
+                TmyAccessDB own;
+                own.DataSource = MdbFile;
+                const QString count =
+                    own.Connect() ? own.QueryValue("select count(*) from Audio") : "";
+                (count == "6" || count == "7") ? ++reads : ++failures;
+            }
+        });
+    while (reads < 5 && failures == 0) std::this_thread::yield();
+    Tracks.push_back({"/music/new.mp3", "New", "Newcomer", "Fresh", "Rock", 2020, 1});
+    ASSERT_TRUE(mediafixture::WriteExport(Csv, Tracks));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Db.Build(MdbFile, Csv)) << i;
+    const int before = reads;
+    while (reads < before + 5 && failures == 0) std::this_thread::yield();
+    stop = true;
+    for (std::thread& t : workers) t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Value("select count(*) from Audio"), "7");
+}
