@@ -150,8 +150,9 @@ void TdbRulesList::LoadFromFile(const QString& FileName) {
 
 bool TdbRulesList::SaveToFile(const QString& FileName) const {
     try {
-        TMemIniFile ini(FileName);
-        ini.Clear();
+        // The old content is dropped anyway: it is not read.
+        TMemIniFile ini;
+        ini.Rename(FileName, false);
         for (int i = 0; i < Count(); ++i)
             if (const TdbRules* rules = GetRules(i)) rules->SaveToIni(ini);
         ini.UpdateFile();

@@ -143,6 +143,8 @@ TEST(DbRulesList, FindAndFileRoundTrip) {
               "[abba]\r\nRule0=Artist='Abba'\r\nRule1=Title like "
               "'%o%'\r\n\r\n[Rock]\r\nRule0=GenreString='Rock'\r\n\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"dbrules.dat"});
+    // A file that cannot be written is reported, not pretended.
+    EXPECT_FALSE(list.SaveToFile(dir.filePath("no/such/folder/dbrules.dat")));
 
     TdbRulesList loaded;
     loaded.AddNamed("stale");
