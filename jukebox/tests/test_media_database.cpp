@@ -412,3 +412,10 @@ TEST_F(MediaDatabaseTest, RebuildWhileWorkersComeAndGo) {
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Value("select count(*) from Audio"), "7");
 }
+
+TEST_F(MediaDatabaseTest, ABuildReplacesAnOldAccessFile) {
+    ASSERT_TRUE(testsupport::WriteFileBytes(MdbFile, QByteArray("\0\1\0\0Standard Jet DB", 19).repeated(64)));
+    EXPECT_FALSE(Db.Open(MdbFile));
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    EXPECT_EQ(Value("select count(*) from AudioView"), "4");
+}
