@@ -420,7 +420,13 @@ TEST(AudioTagListQueries, RemoveMissingFiles) {
     EXPECT_EQ(Titles(list), QStringList({"here"}));
     EXPECT_EQ(list.Filename(), "");
 
-    // A list from a playlist that still exists is read from it again.
+    // A list from a playlist that still exists is read from it again (here
+    // through the library's tag: no plug-in reads .mp3 in this test).
+    TStringList lookup;
+    lookup.SetSorted(true);
+    const TaudioTagPtr known = MakeTag("", "here", dir.filePath("here.mp3"));
+    lookup.AddObject(known->Filename(), known.get());
+    list.SetFileLookup(&lookup);
     ASSERT_TRUE(WriteText(dir.filePath("list.m3u"), "#EXTM3U\r\nhere.mp3\r\ngone.mp3\r\n"));
     list.AddTag(MakeTag("", "other", dir.filePath("other.mp3")));
     list.SetFilename(dir.filePath("list.m3u"));
