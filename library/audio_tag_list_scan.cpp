@@ -234,6 +234,7 @@ void TaudioTagList::AddFiles(const QStringList& FileNames, bool KeepExisting) {
 
 void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TStringList* Lookup,
                                bool ForceRead) {
+    if (Folder.trimmed().isEmpty()) return;  // not the root of the file system
     const QString path = WithTrailingSlash(Folder);
     if (FMediaSupportLevel != TaggerLoader().MediaSupportLevel())
         TaggerLoader().SetMediaSupportLevel(FMediaSupportLevel);
@@ -347,6 +348,11 @@ void TaudioTagList::ScanFolderTree(const QString& Folder, bool KeepExisting, boo
     BeginUpdate();
     try {
         if (!KeepExisting) Clear();
+        // An empty name is no folder (not the root of the file system).
+        if (Folder.trimmed().isEmpty()) {
+            EndUpdate();
+            return;
+        }
         ScanFolder(Folder, true, Lookup, ForceRead);
         for (const QFileInfo& dir : SubFolders(WithTrailingSlash(Folder))) {
             if (FCancelRequested) break;

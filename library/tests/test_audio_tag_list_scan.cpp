@@ -263,6 +263,9 @@ TEST_F(ScanTest, WithoutSaveDataFilesNoCache) {
     const int before = Reads();
     list.ScanFolders({Media()}, false, false, nullptr);
     EXPECT_EQ(Reads() - before, 1);
+
+    list.ScanFolders({Media("none"), ""}, false, false, nullptr);  // no such folders
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(ScanTest, ReadOnlyFolderIsScannedWithoutACache) {
@@ -288,6 +291,7 @@ TEST_F(ScanTest, FoldersAndFilesInNameOrder) {
     Song("a/1.fake", "a1");
     Song(".secret/1.fake", "secret");
     ASSERT_TRUE(QFile::link(Media("M"), Media("link")));  // not followed
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Media("pipe.fake")).constData(), 0644), 0);  // never opened
     QStringList dirs;
     TaudioTagList list;
     list.SetOnDirProcess([&](TObject*, const QString& Dir) { dirs << Dir.mid(Media().size()); });
