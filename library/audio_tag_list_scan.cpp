@@ -1,5 +1,6 @@
 // TaudioTagList: reading media files into tags, folder scans with their
 // per-folder cache files, merging and pruning, display lines and searches.
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 #include "foundation/app_log.h"
 #include "foundation/clock.h"
@@ -61,8 +61,8 @@ QFileInfoList FolderFiles(const QString& Path) {
 // The subfolders in name order, without hidden ones and without symbolic
 // links (which could lead round in a circle).
 QFileInfoList SubFolders(const QString& Path) {
-    QFileInfoList dirs =
-        QDir(Path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    QFileInfoList dirs = QDir(Path).entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     std::sort(dirs.begin(), dirs.end(), NameLess);
     return dirs;
 }
@@ -158,7 +158,8 @@ bool SaveCacheFile(const QString& FileName, const std::vector<TaudioTagPtr>& Tag
 
 // A new tag for the file read through the program's loader; nullptr when no
 // plug-in read it.
-TaudioTagPtr ReadFileTag(const TaudioTagList& List, const QString& FileName, const QFileInfo& Info) {
+TaudioTagPtr ReadFileTag(const TaudioTagList& List, const QString& FileName,
+                         const QFileInfo& Info) {
     TtaggerRecordRef record;
     try {
         record = TaggerLoader().ReadTags(FileName, TtagReadReport::Log);
@@ -294,8 +295,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
                 TDateTime time = 0;
                 const bool timed = FileTime(info, time);
                 const TaudioTagPtr fromCache = cached.take(name);
-                const bool unchanged =
-                    fromCache && timed && SameSecond(fromCache->ModDate(), time);
+                const bool unchanged = fromCache && timed && SameSecond(fromCache->ModDate(), time);
                 TaudioTagPtr tag = LookupTag(Lookup, full);
                 if (tag) {
                     if (ForceRead || !timed || !SameSecond(tag->ModDate(), time)) {

@@ -271,8 +271,8 @@ TEST_F(ScanTest, WithoutSaveDataFilesNoCache) {
 TEST_F(ScanTest, ReadOnlyFolderIsScannedWithoutACache) {
     Song("a.fake", "A");
     Song("b.fake", "B");
-    ASSERT_TRUE(QFile::setPermissions(Media(), QFile::ReadOwner | QFile::ExeOwner |
-                                                   QFile::ReadGroup | QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(
+        Media(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
     TaudioTagList list;
     EXPECT_EQ(ScanMedia(list), 2);
     EXPECT_EQ(Titles(list), QStringList({"A", "B"}));
@@ -291,7 +291,8 @@ TEST_F(ScanTest, FoldersAndFilesInNameOrder) {
     Song("a/1.fake", "a1");
     Song(".secret/1.fake", "secret");
     ASSERT_TRUE(QFile::link(Media("M"), Media("link")));  // not followed
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Media("pipe.fake")).constData(), 0644), 0);  // never opened
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Media("pipe.fake")).constData(), 0644),
+              0);  // never opened
     QStringList dirs;
     TaudioTagList list;
     list.SetOnDirProcess([&](TObject*, const QString& Dir) { dirs << Dir.mid(Media().size()); });
@@ -312,8 +313,9 @@ TEST_F(ScanTest, KnownFilesUpdateTheLibrarysTags) {
 
     std::vector<std::pair<bool, QString>> found;
     TaudioTagList search;
-    search.SetOnTagFound(
-        [&](TObject*, bool Modified, const TaudioTagPtr& Tag) { found.push_back({Modified, Tag->Title()}); });
+    search.SetOnTagFound([&](TObject*, bool Modified, const TaudioTagPtr& Tag) {
+        found.push_back({Modified, Tag->Title()});
+    });
     EXPECT_EQ(ScanMedia(search, &lookup), 1);  // b only
     EXPECT_EQ(Titles(search), QStringList({"B"}));
     EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{false, "B"}}));
@@ -362,8 +364,9 @@ TEST_F(ScanTest, ScanLogAndProgress) {
     TaudioTagList list;
     list.SetLogFile(root.filePath("scan.log"));
     std::vector<std::pair<int, int>> progress;
-    list.SetOnListProcess(
-        [&](TObject*, int Index, int Count, const TaudioTagPtr&) { progress.push_back({Index, Count}); });
+    list.SetOnListProcess([&](TObject*, int Index, int Count, const TaudioTagPtr&) {
+        progress.push_back({Index, Count});
+    });
     list.ScanFolder(Media(), false, nullptr, false);
     QFile log(root.filePath("scan.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -388,7 +391,8 @@ TEST(AudioTagListQueries, MergeListUpdatesKnownTagsAndAddsClones) {
     auto fresh = MakeTag("New", "Fresh", "/m/b.mp3");
     source.AddTag(fresh);
     std::vector<TaudioTag*> found;
-    library.SetOnTagFound([&](TObject*, bool, const TaudioTagPtr& Tag) { found.push_back(Tag.get()); });
+    library.SetOnTagFound(
+        [&](TObject*, bool, const TaudioTagPtr& Tag) { found.push_back(Tag.get()); });
     library.MergeList(source, &lookup);
     EXPECT_EQ(Titles(library), QStringList({"Held again", "Fresh"}));
     EXPECT_EQ(library.GetTag(0).get(), held.get());
@@ -472,7 +476,9 @@ TEST(AudioTagListQueries, FindByTitleWords) {
         QStringList hits;
     } cases[] = {
         {"love you", true, {"You Love Me", "Lovely You", "Young Love Song"}},
-        {"love  you ", true, {"You Love Me", "Lovely You", "Young Love Song"}},  // empty words dropped
+        {"love  you ",
+         true,
+         {"You Love Me", "Lovely You", "Young Love Song"}},  // empty words dropped
         {"LOVE", false, {"You Love Me", "Lovely You", "Love", "Young Love Song"}},
         {"love you", false, {}},
         {"you love", false, {"You Love Me"}},
@@ -492,7 +498,8 @@ TEST(AudioTagListQueries, FindByTitleWords) {
     EXPECT_EQ(exclude.Count(), 4);
     EXPECT_EQ(results[0], "You Love Me - X");
     list.FindByTitleWords("love", results, &exclude, true, mtAudio, true);
-    EXPECT_EQ(titles(results), QStringList({"You Love Me", "Lovely You", "Glove You", "Young Love Song", "Love"}));
+    EXPECT_EQ(titles(results),
+              QStringList({"You Love Me", "Lovely You", "Glove You", "Young Love Song", "Love"}));
 }
 
 TEST(AudioTagListQueries, FindByNumberAndMasks) {
