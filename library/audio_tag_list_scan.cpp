@@ -125,6 +125,22 @@ void LoadCacheFile(const QString& FileName, std::vector<TaudioTagPtr>& Tags) {
     Tags = list.Items();
 }
 
+// A cache file name is a plain name inside the folder.
+bool PlainFileName(const QString& Name) {
+    return !Name.isEmpty() && Name != "." && Name != ".." && !Name.contains('/') &&
+           !Name.contains('\\');
+}
+
+// An existing file is replaced by a cache only when it is one (or too short
+// to be anything): a media file that happens to bear the cache's name stays.
+bool MayReplace(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.exists()) return true;
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(4);
+    return head.size() < 4 || head == "ZATL";
+}
+
 // A cache can always be made again, so it is written through a temporary
 // file and renamed into place without waiting for the disk.
 bool SaveCacheFile(const QString& FileName, const std::vector<TaudioTagPtr>& Tags) {
@@ -262,7 +278,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
 
             // The cache: the folder's tags by file name, as last saved.
             const QString dataFile = path + FDataFileName;
-            const bool useCache = FSaveDataFiles && !ForceRead && !FDataFileName.isEmpty();
+            const bool useCache = FSaveDataFiles && !ForceRead && PlainFileName(FDataFileName);
             QHash<QString, TaudioTagPtr> cached;
             if (useCache && FileExists(dataFile)) {
                 std::vector<TaudioTagPtr> tags;
@@ -328,7 +344,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             if (!cached.isEmpty() && !FCancelRequested) stale = true;  // listed files are gone
 
             if (useCache && stale && !FCancelRequested && !folderTags.empty() &&
-                FolderWritable(path))
+                FolderWritable(path) && MayReplace(dataFile))
                 SaveCacheFile(dataFile, folderTags);
 
             for (const TaudioTagPtr& t : found.Items()) AddTag(t);

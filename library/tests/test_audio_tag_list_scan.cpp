@@ -20,6 +20,11 @@ namespace {
 
 const QString kPlugins = HM_FAKE_PLUGIN_DIR;
 
+QByteArray ReadAll(const QString& FileName) {
+    QFile f(FileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool WriteText(const QString& FileName, const QByteArray& Text) {
     QFile f(FileName);
     return f.open(QIODevice::WriteOnly) && f.write(Text) == Text.size();
@@ -271,13 +276,55 @@ TEST_F(ScanTest, WithoutSaveDataFilesNoCache) {
 TEST_F(ScanTest, ReadOnlyFolderIsScannedWithoutACache) {
     Song("a.fake", "A");
     Song("b.fake", "B");
-    ASSERT_TRUE(QFile::setPermissions(
-        Media(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly));
     TaudioTagList list;
     EXPECT_EQ(ScanMedia(list), 2);
     EXPECT_EQ(Titles(list), QStringList({"A", "B"}));
     EXPECT_FALSE(QFileInfo::exists(Media("zentrova.zbf")));
     EXPECT_TRUE(dialogs.Entries().empty());
+
+    // A cache made while the folder was writable still spares the reads;
+    // a new file is read and the cache left as it was.
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly | QFile::WriteOwner));
+    TaudioTagList writable;
+    EXPECT_EQ(ScanMedia(writable), 2);
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly));
+    const QByteArray cache = ReadAll(Media("zentrova.zbf"));
+    TaudioTagList cached;
+    EXPECT_EQ(ScanMedia(cached), 0);
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly | QFile::WriteOwner));
+    Song("c.fake", "C");
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly));
+    TaudioTagList more;
+    EXPECT_EQ(ScanMedia(more), 1);
+    EXPECT_EQ(Titles(more), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(ReadAll(Media("zentrova.zbf")), cache);
+}
+
+TEST_F(ScanTest, CacheNeverReplacesOtherFiles) {
+    Song("a.fake", "A");
+    Song("b.fake", "B");
+    const QByteArray media = ReadAll(Media("b.fake"));
+    struct Case {
+        const char* dataFileName;
+        int reads;  // of the second scan
+    } cases[] = {
+        {"b.fake", 1},     // a media file of that name is neither read nor replaced
+        {"../escape", 2},  // no cache outside the folder
+        {"sub/x.zbf", 2}, {"..", 2}, {"", 2},
+    };
+    for (const Case& c : cases) {
+        for (int pass = 0; pass < 2; ++pass) {
+            TaudioTagList list;
+            list.SetDataFileName(c.dataFileName);
+            const int reads = ScanMedia(list);
+            if (pass == 1) EXPECT_EQ(reads, c.reads) << c.dataFileName;
+        }
+        EXPECT_EQ(ReadAll(Media("b.fake")), media) << c.dataFileName;
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("escape")));
+    EXPECT_FALSE(QFileInfo::exists(Media("zentrova.zbf")));
 }
 
 TEST_F(ScanTest, FoldersAndFilesInNameOrder) {
