@@ -13,3 +13,5 @@ int CmdPlay(const QStringList& args);
 int CmdDump(const QStringList& args);
 int CmdM3U(const QStringList& args);
 int CmdScan(const QStringList& args);
+int CmdGroups(const QStringList& args);
+int CmdDb(const QStringList& args);

@@ -31,6 +31,9 @@ const Tcommand kCommands[] = {
     {"tags", "[--raw] [--plugins DIR] FILE...",
      "every field of the tag of each FILE read through the tagger plug-ins of DIR", CmdTags},
     {"stats", "FILE", "the play-statistics records of a statistics file (dyninfo.dat)", CmdStats},
+    {"groups", "[--decades] FILE.dat",
+     "the albums, artists, genres and years (or decades) of a saved tag list with their track counts",
+     CmdGroups},
     {"play", "[--device NAME | --null] FILE...",
      "play the files one after another through the player, one line per event (--null: fake sink)",
      CmdPlay},
@@ -39,6 +42,10 @@ const Tcommand kCommands[] = {
     {"m3u", "IN.dat OUT.m3u", "export the tag list of IN.dat as an extended M3U playlist", CmdM3U},
     {"scan", "[--plugins DIR] FOLDER OUT.dat",
      "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list file", CmdScan},
+    {"db", "build DATAFOLDER | query DATAFOLDER SQL",
+     "build jukebox.mdb from the folder's jukebox.csv and dyninfo.csv, or print the rows of an SQL "
+     "statement (Jet SQL accepted) tab-separated, header first",
+     CmdDb},
 };
 
 void PrintHelp() {
