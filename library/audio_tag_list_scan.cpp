@@ -53,7 +53,7 @@ bool NameLess(const QFileInfo& A, const QFileInfo& B) {
 // The plain files of a folder in name order: no folders, no hidden files, no
 // devices, pipes or sockets (reading one could block).
 QFileInfoList FolderFiles(const QString& Path) {
-    QFileInfoList files = QDir(Path).entryInfoList(QDir::Files | QDir::Readable, QDir::Unsorted);
+    QFileInfoList files = QDir(Path).entryInfoList(QDir::Files, QDir::Unsorted);
     std::sort(files.begin(), files.end(), NameLess);
     return files;
 }
