@@ -309,7 +309,7 @@ public:
     // (never in a folder that cannot be written).
     void ScanFolder(const QString& Folder, bool KeepExisting, TStringList* Lookup, bool ForceRead);
     // The folder, then its subfolders in name order (hidden ones and
-    // symbolic links to folders are left out).
+    // symbolic links to folders are left out). An empty name scans nothing.
     void ScanFolderTree(const QString& Folder, bool KeepExisting, bool ForceRead,
                         TStringList* Lookup);
     // Each folder's tree while no cancel is requested; Scanning meanwhile.
