@@ -15,3 +15,4 @@ int CmdM3U(const QStringList& args);
 int CmdScan(const QStringList& args);
 int CmdGroups(const QStringList& args);
 int CmdDb(const QStringList& args);
+int CmdJukebox(const QStringList& args);

@@ -46,6 +46,10 @@ const Tcommand kCommands[] = {
      "build jukebox.mdb from the folder's jukebox.csv and dyninfo.csv, or print the rows of an SQL "
      "statement (Jet SQL accepted) tab-separated, header first",
      CmdDb},
+    {"jukebox", "DATAFOLDER [queue FILE... | next N]",
+     "load a data folder: the lists' counts and the next track TAB its source code; queue files "
+     "and save; or take the next N tracks as if started (file TAB source code)",
+     CmdJukebox},
 };
 
 void PrintHelp() {

@@ -1,0 +1,296 @@
+#pragma once
+// TcustomJukeboxList: the media library of one jukebox. It owns the global
+// track list and its groupings, the video, karaoke and video-clip lists, the
+// saved playlists, the internet-radio list, the popularity list, the rules,
+// the play statistics and the media database, one data folder on disk and
+// every library file in it. It decides when each file is read and written,
+// rebuilds what depends on a list when the list changes, and reports
+// progress and changes through one event holder.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/component.h"
+#include "foundation/qz_classes.h"
+#include "jukebox/jukebox.h"
+#include "library/audio_tag_list.h"
+#include "library/library_host.h"
+
+class TMemIniFile;
+class TStringList;
+class TmyStringList;
+class TurlList;
+class TdynamicTagInfoList;
+class TimagesFilenameList;
+class TcustomMediaPlayerEvents;
+class TcustomJukeboxList;
+class IjukeboxReporter;
+class TaudioTagAlbumList;
+class TaudioTagArtistList;
+class TaudioTagGenreList;
+class TaudioTagYearList;
+class TtagListRulesCollection;
+class TpopularityTagList;
+class TjukeboxDB;
+class TdbRulesList;
+
+using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
+
+class TcustomJukeboxListEvents : public TComponent {
+public:
+    explicit TcustomJukeboxListEvents(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    TNotifyEvent OnGlobalListChange;
+    TNotifyEvent OnPlaylistsChange;
+    TcustomJukeboxEvents* JukeboxEvents = nullptr;
+    TcustomMediaPlayerEvents* PlayerEvents = nullptr;
+    TaudioTagListProcessEvent OnListProcess;
+    TaudioTagListProcessStartEvent OnListProcessStart;
+    TNotifyEvent OnListProcessFinished;
+    TlistPlaylistChangeEvent OnPlaylistListChange;
+    TNotifyEvent OnVideoListChange;
+    TurlsChangeEvent OnURLsChange;
+    TNotifyEvent OnKaraokeListChange;
+    TNotifyEvent OnMusicVideoListChange;
+};
+
+class TcustomJukeboxList : public TComponent, public IlibraryHost {
+public:
+    explicit TcustomJukeboxList(TComponent* AOwner = nullptr);
+    ~TcustomJukeboxList() override;
+
+    // ---- Virtual operations
+    virtual void SetDataFolder(const QString& Folder);
+    virtual void SetVideoSupport(bool Value);
+    virtual void OpenLibrary();
+    virtual void ProcessMediaInfo();
+    virtual void PlaylistsChanged();
+    virtual void SetEvents(TcustomJukeboxListEvents* Holder);
+    virtual void SessionFreed(TcustomJukebox* Jukebox) = 0;
+    virtual void LoadIndexes();
+    virtual bool SaveLists();
+    virtual void LoadSettings(TMemIniFile& Ini, const QString& Section);
+    virtual void SaveSettings(TMemIniFile& Ini, const QString& Section);
+
+    // ---- Loading
+    void LoadLists();
+    void LoadCDLists();
+    void LoadVideoList();
+    void LoadKaraokeList();
+    void LoadVideoClipList();
+    void LoadPlaylists();
+    void LoadURLs();
+    void LoadPopularity();
+    void LoadRules();
+    bool LoadStatistics();
+    void LoadSlideShowImages();
+
+    // ---- Saving (each creates the data folder first; false on failure)
+    bool SaveGlobalList();
+    bool SaveVideoList();
+    bool SaveKaraokeList();
+    bool SaveVideoClipList();
+    bool SavePlaylists();
+    bool SaveRules();
+    bool SaveStatistics();
+    bool SavePopularity();
+    bool SaveURLs();
+
+    // ---- Processing
+    void ProcessKaraokeList();
+    void ProcessVideoClipList();
+    void ReprocessYears();
+    void RecreateIndexes();
+    void CreateDatabase();
+    void OpenDatabase();
+    void DeleteIndexFiles();
+    void BuildFilteredLibrary();
+    // The condition of the filter file's section "Filters": for the keys
+    // Artist, Title, Album, Comment, GenreString and Filename, each item of
+    // the value (a CSV line) as Field='item', or Field like 'item' when it
+    // holds "%", joined by " or "; quotes in items doubled.
+    static QString BuildFilterCondition(const TMemIniFile& Filters);
+
+    // ---- Filters
+    const QString& DBFilterName() const { return FdbFilterName; }
+    void SetDBFilterName(const QString& Name);
+    const QString& FilterRoot() const { return FfilterRoot; }
+    void SetFilterRoot(const QString& Value) { FfilterRoot = Value; }
+    void GetFilterNames(TStringList& Strings) const;
+    // The folder of the filtered files; the data folder without a filter.
+    QString GetFilterFolder() const;
+
+    // ---- Look-ups
+    void GetMediaCollections(TStringList& Strings) const;
+    bool FindTrackByFilename(const QString& FileName, TaudioTagPtr& Track) const;
+    // True when List is one of the saved playlists.
+    bool IsPlaylist(const TaudioTagList* List) const;
+    // The saved playlist of that title (ignoring case), nullptr when none.
+    TaudioTagList* GetPlaylistByTitle(const QString& Title) const;
+
+    // ---- Files
+    QString GetDataFolder() const { return FdataFolder; }
+    // The data folder plus the name.
+    QString DataFile(const QString& Name) const;
+    // The filter folder plus the name.
+    QString FilterFile(const QString& Name) const;
+
+    // ---- Progress
+    void DoListProcessStart(TObject* List, const QString& Message);
+    void DoListProcess(TObject* List, int Position, int Maximum);
+    void DoListProcessFinished(TObject* List);
+
+    // ---- IlibraryHost
+    QString DataFolder() const override { return FdataFolder; }
+    bool StatisticsEnabled() const override { return FstatisticsEnabled; }
+    TdynamicTagInfoList& Statistics() override { return *FdynamicInfo; }
+    TlockObject& Lock() override { return *Flock; }
+    TaudioTagList& TagList(TmediaKind Kind) override;
+    TStringList* FileIndex(TmediaKind Kind) override;
+
+    // ---- Lists
+    TaudioTagList& GlobalList() const { return *FglobalList; }
+    TaudioTagList& VideoList() const { return *FvideoList; }
+    TaudioTagList& KaraokeList() const { return *FkaraokeList; }
+    TaudioTagList& VideoClipList() const { return *FvideoClipList; }
+    TmyStringList& AudioFileList() const { return *FaudioFileList; }
+    TmyStringList& VideoFileList() const { return *FvideoFileList; }
+    TurlList& URLList() const { return *FurlList; }
+    TmyStringList& AudioFolders() const { return *FaudioFolders; }
+    TmyStringList& VideoFolders() const { return *FvideoFolders; }
+    TmyStringList& KaraokeFolders() const { return *FkaraokeFolders; }
+    TmyStringList& MusicVideoFolders() const { return *FmusicVideoFolders; }
+    TStringList& AudioImportList() const { return *FaudioImportList; }
+    TStringList& VideoImportList() const { return *FvideoImportList; }
+    TStringList& KaraokeImportList() const { return *FkaraokeImportList; }
+    TStringList& MusicVideoImportList() const { return *FmusicVideoImportList; }
+    TimagesFilenameList& SlideShowImages() const { return *FslideShowImages; }
+    TaudioTagAlbumList& AlbumList() const { return *FalbumList; }
+    TaudioTagArtistList& ArtistList() const { return *FartistList; }
+    TaudioTagArtistList& TitleList() const { return *FtitleList; }
+    TaudioTagGenreList& GenreList() const { return *FgenreList; }
+    TaudioTagYearList& YearList() const { return *FyearList; }
+    TaudioTagGenreList& VideoGenreList() const { return *FvideoGenreList; }
+    TtagListRulesCollection& RulesCollection() const { return *FrulesCollection; }
+    TpopularityTagList& PopList() const { return *FpopList; }
+    TaudioTagPlaylistList& Playlists() const { return *Fplaylists; }
+    TjukeboxDB& Database() const { return *Fdb; }
+    TdbRulesList& DBRulesList() const { return *FdbRulesList; }
+
+    // ---- Switches
+    bool AutoSaveGlobal() const { return FautoSaveGlobal; }
+    void SetAutoSaveGlobal(bool V) { FautoSaveGlobal = V; }
+    bool AutoSaveURLs() const { return FautoSaveURLs; }
+    void SetAutoSaveURLs(bool V) { FautoSaveURLs = V; }
+    bool LoadGenres() const { return FloadGenres; }
+    void SetLoadGenres(bool V) { FloadGenres = V; }
+    bool LoadYears() const { return FloadYears; }
+    void SetLoadYears(bool V) { FloadYears = V; }
+    bool LoadCDs() const { return FloadCDs; }
+    void SetLoadCDs(bool V) { FloadCDs = V; }
+    bool AutoSavePlaylists() const { return FautoSavePlaylists; }
+    void SetAutoSavePlaylists(bool V) { FautoSavePlaylists = V; }
+    bool AutoSaveVideoList() const { return FautoSaveVideoList; }
+    void SetAutoSaveVideoList(bool V) { FautoSaveVideoList = V; }
+    bool AutoSaveKaraokeList() const { return FautoSaveKaraokeList; }
+    void SetAutoSaveKaraokeList(bool V) { FautoSaveKaraokeList = V; }
+    bool AutoSaveMusicVideoList() const { return FautoSaveMusicVideoList; }
+    void SetAutoSaveMusicVideoList(bool V) { FautoSaveMusicVideoList = V; }
+    bool IsUpdating() const { return FisUpdating; }
+    void SetIsUpdating(bool V) { FisUpdating = V; }
+    bool LoadArtistsAlbums() const { return FloadArtistsAlbums; }
+    void SetLoadArtistsAlbums(bool V) { FloadArtistsAlbums = V; }
+    bool EnableIndexes() const { return FenableIndexes; }
+    void SetEnableIndexes(bool V) { FenableIndexes = V; }
+    bool UseDatabase() const { return FuseDatabase; }
+    void SetUseDatabase(bool V) { FuseDatabase = V; }
+    void SetStatisticsEnabled(bool V) { FstatisticsEnabled = V; }
+    bool GetVideoSupport() const;
+    bool VideoListFolderAsGenre() const { return FvideoListFolderAsGenre; }
+    int HistoryLimit() const { return FhistoryLimit; }
+    void SetHistoryLimit(int V) { FhistoryLimit = V > 0 ? V : 0; }
+    bool SuppressDatabase() const { return FsuppressDatabase; }
+    void SetSuppressDatabase(bool V) { FsuppressDatabase = V; }
+    bool GlobalListLoading() const { return FglobalLoading; }
+    bool IndexesLoaded() const { return FindexesLoaded; }
+
+    TcustomJukeboxListEvents* Events() const { return Fevents; }
+    void SetReporter(IjukeboxReporter* Reporter) { Freporter = Reporter; }
+    IjukeboxReporter& Reporter() const;
+
+protected:
+    void PlaylistListChanged(TaudioTagList* List);
+    void URLsChanged(TurlList* List);
+    bool LoadTagListFile(TaudioTagList& List, const QString& FileName, bool Append);
+    bool SaveTagListFile(const TaudioTagList& List, const QString& FileName);
+    void BindProgress(TaudioTagList& List);
+    void Guard(const QString& Field, const std::function<void()>& Step);
+    void ShowException(const std::exception& E);
+
+    TcustomJukeboxListEvents* Fevents = nullptr;
+    IjukeboxReporter* Freporter = nullptr;
+    bool FplaylistsLoading = false;
+
+private:
+    void RebuildFileIndex(TaudioTagList& List, TStringList& Index);
+    bool LoadIndexFiles();
+    void SaveIndexFiles();
+
+    QString FdataFolder;
+    std::unique_ptr<TmyStringList> FaudioFileList;
+    std::unique_ptr<TmyStringList> FvideoFileList;
+    std::unique_ptr<TaudioTagAlbumList> FalbumList;
+    std::unique_ptr<TaudioTagArtistList> FartistList;
+    std::unique_ptr<TaudioTagArtistList> FtitleList;
+    std::unique_ptr<TaudioTagList> FglobalList;
+    std::unique_ptr<TaudioTagPlaylistList> Fplaylists;
+    std::unique_ptr<TaudioTagList> FvideoList;
+    std::unique_ptr<TmyStringList> FaudioFolders;
+    std::unique_ptr<TmyStringList> FvideoFolders;
+    std::unique_ptr<TmyStringList> FkaraokeFolders;
+    std::unique_ptr<TmyStringList> FmusicVideoFolders;
+    bool FglobalLoading = false;
+    bool FvideoLoading = false;
+    bool FurlsLoading = false;
+    bool FkaraokeLoading = false;
+    bool FvideoClipLoading = false;
+    bool FindexesLoaded = false;
+    bool FautoSaveGlobal = false;
+    bool FautoSaveURLs = false;
+    bool FloadGenres = false;
+    bool FloadYears = false;
+    bool FloadCDs = false;
+    bool FautoSavePlaylists = false;
+    bool FautoSaveVideoList = false;
+    bool FautoSaveKaraokeList = false;
+    bool FautoSaveMusicVideoList = false;
+    bool FisUpdating = false;
+    std::unique_ptr<TaudioTagGenreList> FgenreList;
+    std::unique_ptr<TaudioTagYearList> FyearList;
+    std::unique_ptr<TurlList> FurlList;
+    std::unique_ptr<TpopularityTagList> FpopList;
+    bool FloadArtistsAlbums = true;
+    std::unique_ptr<TaudioTagGenreList> FvideoGenreList;
+    std::unique_ptr<TtagListRulesCollection> FrulesCollection;
+    std::unique_ptr<TStringList> FaudioImportList;
+    std::unique_ptr<TStringList> FvideoImportList;
+    std::unique_ptr<TimagesFilenameList> FslideShowImages;
+    bool FenableIndexes = false;
+    int FhistoryLimit = 0;
+    bool FuseDatabase = false;
+    std::unique_ptr<TdynamicTagInfoList> FdynamicInfo;
+    QString FdbFilterName;
+    QString FfilterRoot;
+    bool FstatisticsEnabled = true;
+    std::unique_ptr<TmyStringList> FkaraokeFileIndex;
+    std::unique_ptr<TaudioTagList> FkaraokeList;
+    std::unique_ptr<TmyStringList> FvideoClipFileIndex;
+    std::unique_ptr<TaudioTagList> FvideoClipList;
+    std::unique_ptr<TStringList> FkaraokeImportList;
+    std::unique_ptr<TStringList> FmusicVideoImportList;
+    bool FsuppressDatabase = false;
+    bool FvideoListFolderAsGenre = true;
+    std::unique_ptr<TjukeboxDB> Fdb;
+    std::unique_ptr<TdbRulesList> FdbRulesList;
+    std::unique_ptr<TlockObject> Flock;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// TcustomJukeboxLoader runs the fixed start-up load of a library: the
+// statistics and media lists, the global list with its indexes, the saved
+// playlists, the jukebox's own lists, popularity, stations and rules.
+#include "foundation/component.h"
+
+class TcustomlocalJukeboxList;
+
+class TcustomJukeboxLoader : public TComponent {
+public:
+    explicit TcustomJukeboxLoader(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+
+    TcustomlocalJukeboxList* JukeboxList() const { return FjukeboxList; }
+    // Not owned; the owner keeps it alive while it is set.
+    void SetJukeboxList(TcustomlocalJukeboxList* Value) { FjukeboxList = Value; }
+    TNotifyEvent OnStartGlobalLoad;
+
+    // Each step does nothing without a library.
+    void LoadAll();
+
+private:
+    TcustomlocalJukeboxList* FjukeboxList = nullptr;
+};
+
+class TlocalJukeboxLoader : public TcustomJukeboxLoader {
+public:
+    using TcustomJukeboxLoader::TcustomJukeboxLoader;
+};
