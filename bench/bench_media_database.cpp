@@ -13,9 +13,9 @@
 namespace {
 
 constexpr int kTracks = 100000;
-const char* const kGenres[] = {"Rock", "Pop", "Jazz", "Blues", "Soul", "Funk", "Metal", "Folk",
-                               "Country", "Reggae", "Punk", "Disco", "House", "Techno", "Latin",
-                               "Classical", "Gospel", "Ska", "Swing", "Grunge"};
+const char* const kGenres[] = {"Rock",  "Pop",       "Jazz",   "Blues", "Soul",  "Funk",  "Metal",
+                               "Folk",  "Country",   "Reggae", "Punk",  "Disco", "House", "Techno",
+                               "Latin", "Classical", "Gospel", "Ska",   "Swing", "Grunge"};
 
 // A folder with jukebox.csv (100,000 tracks in 10,000 albums by 2,500
 // artists, a fifth of them "The ...", 2% karaoke) and dyninfo.csv (every
@@ -33,9 +33,14 @@ struct Tfixture {
         for (int i = 0; i < kTracks; ++i) {
             const int album = i / 10, artist = album % 2500;
             mediafixture::Track t;
-            t.Artist = (artist % 5 == 0 ? QStringLiteral("The Artist %1") : QStringLiteral("Artist %1")).arg(artist);
+            t.Artist =
+                (artist % 5 == 0 ? QStringLiteral("The Artist %1") : QStringLiteral("Artist %1"))
+                    .arg(artist);
             t.Album = QStringLiteral("Album %1").arg(album);
-            t.Filename = QStringLiteral("/music/%1/%2/%3 Title %4.mp3").arg(t.Artist, t.Album).arg(i % 10).arg(i);
+            t.Filename = QStringLiteral("/music/%1/%2/%3 Title %4.mp3")
+                             .arg(t.Artist, t.Album)
+                             .arg(i % 10)
+                             .arg(i);
             t.Title = QStringLiteral("Title %1").arg(i);
             t.Genre = QLatin1String(kGenres[album % 20]);
             t.TagDate = 1950 + album % 70;
@@ -61,7 +66,8 @@ void BM_BuildMediaDatabase(benchmark::State& state) {
     for (auto _ : state) {
         if (!db.Build(f.Mdb, f.Csv)) state.SkipWithError("build failed");
     }
-    state.counters["tracks"] = double(db.Database()->QueryValue("select count(*) from Audio").toInt());
+    state.counters["tracks"] =
+        double(db.Database()->QueryValue("select count(*) from Audio").toInt());
 }
 BENCHMARK(BM_BuildMediaDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 

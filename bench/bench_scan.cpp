@@ -7,11 +7,11 @@
 
 #include <dlfcn.h>
 #include <sys/time.h>
-#include <ctime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
@@ -46,11 +46,10 @@ QByteArray FakeFile(int Folder, int I) {
 
 QByteArray Mp3File(int Folder, int I, const QByteArray& Audio) {
     const QByteArray n = QByteArray::number(I), f = QByteArray::number(Folder);
-    const QByteArray frames = Frame23("TIT2", Latin1("Title " + n)) +
-                              Frame23("TPE1", Latin1("Artist " + f)) +
-                              Frame23("TALB", Latin1("Album " + f)) +
-                              Frame23("TRCK", Latin1(QByteArray::number(I % 14 + 1))) +
-                              Frame23("TYER", Latin1("1999"));
+    const QByteArray frames =
+        Frame23("TIT2", Latin1("Title " + n)) + Frame23("TPE1", Latin1("Artist " + f)) +
+        Frame23("TALB", Latin1("Album " + f)) +
+        Frame23("TRCK", Latin1(QByteArray::number(I % 14 + 1))) + Frame23("TYER", Latin1("1999"));
     return Id3v2Tag(3, frames, 256) + Audio;
 }
 
@@ -72,10 +71,12 @@ Tmedia& Media(Tkind Kind) {
         QFile::copy(QString(HM_TAG_MPEGTAGS), m.Plugins + "/tag_mpegtags.so");
     const QByteArray audio = MpegFrames(38);  // about a second
     for (int f = 0; f < kFolders; ++f) {
-        const QString folder = QString("%1/Artist %2/Album %2").arg(m.Root).arg(f, 2, 10, QChar('0'));
+        const QString folder =
+            QString("%1/Artist %2/Album %2").arg(m.Root).arg(f, 2, 10, QChar('0'));
         QDir().mkpath(folder);
         for (int i = 0; i < kFilesPerFolder; ++i) {
-            const QString name = QString("%1/%2 Title %3.").arg(folder).arg(i % 14 + 1, 2, 10, QChar('0')).arg(i);
+            const QString name =
+                QString("%1/%2 Title %3.").arg(folder).arg(i % 14 + 1, 2, 10, QChar('0')).arg(i);
             if (Kind == kFake)
                 WriteBytes(name + "fake", FakeFile(f, i));
             else
@@ -95,12 +96,12 @@ void UseLoader(const Tmedia& M) {
 
 // Reads made by the test plug-in so far (0 for the MPEG plug-in).
 int FakeReads(const Tmedia& M) {
-    void* handle = dlopen(QFile::encodeName(M.Plugins + "/TAG_fake.so").constData(),
-                          RTLD_NOW | RTLD_NOLOAD);
+    void* handle =
+        dlopen(QFile::encodeName(M.Plugins + "/TAG_fake.so").constData(), RTLD_NOW | RTLD_NOLOAD);
     if (!handle) return 0;
     int reads = 0, a = 0, b = 0, c = 0;
-    if (auto counters = reinterpret_cast<void (*)(int*, int*, int*, int*)>(
-            dlsym(handle, "FakeTaggerCounters")))
+    if (auto counters =
+            reinterpret_cast<void (*)(int*, int*, int*, int*)>(dlsym(handle, "FakeTaggerCounters")))
         counters(&reads, &a, &b, &c);
     dlclose(handle);
     return reads;
@@ -112,7 +113,8 @@ int FakeReads(const Tmedia& M) {
 void RemoveCaches(const Tmedia& M) {
     const time_t dayAgo = time(nullptr) - 86400;
     for (int f = 0; f < kFolders; ++f) {
-        const QString folder = QString("%1/Artist %2/Album %2").arg(M.Root).arg(f, 2, 10, QChar('0'));
+        const QString folder =
+            QString("%1/Artist %2/Album %2").arg(M.Root).arg(f, 2, 10, QChar('0'));
         QFile::remove(folder + "/zentrova.zbf");
         const timeval times[2] = {{dayAgo, 0}, {dayAgo, 0}};
         ::utimes(QFile::encodeName(folder).constData(), times);

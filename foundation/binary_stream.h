@@ -35,6 +35,9 @@ public:
     qsizetype Position() const { return FPos; }
     qsizetype Remaining() const { return FOk ? FSize - FPos : 0; }
     bool AtEnd() const { return Remaining() == 0; }
+    // The bytes at the read position (Remaining() of them), for readers
+    // that look at them in place and then Skip.
+    const char* Current() const { return FData + FPos; }
     // Marks the reader failed (a caller found the data malformed).
     void Fail() { FOk = false; }
 

@@ -50,7 +50,20 @@ std::shared_ptr<TClockSource>& InstalledClock() {
 }  // namespace
 
 TDateTime TSystemClock::Now() const {
-    return QDateTimeToDateTime(QDateTime::currentDateTime());
+    // Asking for the local offset looks at the time-zone file on every call;
+    // the offset is kept for up to a second and never across a quarter hour,
+    // the boundaries at which zones change their offset.
+    constexpr int64_t kQuarterHourMs = 900000;
+    constexpr int64_t kUnixEpochMs = int64_t(25569) * kMsPerDay;  // 1970-01-01
+    thread_local int64_t offsetTakenMs = INT64_MIN;
+    thread_local int64_t offsetMs = 0;
+    const int64_t utcMs = QDateTime::currentMSecsSinceEpoch();
+    if (offsetTakenMs == INT64_MIN || utcMs < offsetTakenMs || utcMs - offsetTakenMs >= 1000 ||
+        utcMs / kQuarterHourMs != offsetTakenMs / kQuarterHourMs) {
+        offsetMs = int64_t(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+        offsetTakenMs = utcMs;
+    }
+    return MsToDateTime(utcMs + offsetMs + kUnixEpochMs);
 }
 
 uint64_t TSystemClock::TickCount() const {

@@ -5,6 +5,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/log.h"
 #include "foundation/string_list.h"
+#include "foundation/text_encoding.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ bool ReadShortString(TbinaryReader& in, QString& s) {
     uint8_t n;
     QByteArray b;
     if (!in.ReadUInt8(n) || !in.ReadBytes(n, b)) return false;
-    s = QString::fromLatin1(b);
+    s = DecodeAnsiText(b);
     return true;
 }
 
@@ -215,7 +216,7 @@ bool ReadValue(TbinaryReader& in, uint8_t type, Variant& v, QStringList* lines, 
             int32_t n;
             QByteArray b;
             if (!in.ReadInt32(n) || !in.ReadBytes(n, b)) return false;
-            v = Variant(QString::fromLatin1(b));
+            v = Variant(DecodeAnsiText(b));
             return true;
         }
         case vaUTF8String: {

@@ -60,7 +60,8 @@ bool PlainInteger(const QString& s, qint64& Value) {
 bool ReadText(const QString& FileName, qint64 Limit, QString& Text, QString& Error) {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("Cannot open the linked file \"%1\": %2").arg(FileName, f.errorString());
+        Error =
+            QStringLiteral("Cannot open the linked file \"%1\": %2").arg(FileName, f.errorString());
         return false;
     }
     if (Limit == TcsvFile::MaxFileSize && f.size() > Limit) {
@@ -136,9 +137,13 @@ void SetError(sqlite3_vtab* V, const QString& Text) {
 
 void ParseRow(CsvCursor& C, const CsvTable& T, int Row) {
     if (C.ParsedRow == Row) return;
+    C.ParsedRow = Row;
+    if (Row < 0 || size_t(Row) >= C.Data->Rows.size()) {
+        C.Fields.Clear();
+        return;
+    }
     const Span& s = C.Data->Rows[size_t(Row)];
     SplitDelimitedText(T.Delimiter, C.Data->Text.mid(s.Start, s.Length), C.Fields);
-    C.ParsedRow = Row;
 }
 
 int Connect(sqlite3* Db, void*, int Argc, const char* const* Argv, sqlite3_vtab** Out, char** Err) {
@@ -165,6 +170,16 @@ int Connect(sqlite3* Db, void*, int Argc, const char* const* Argv, sqlite3_vtab*
     }
     *Out = &table.release()->Base;
     return SQLITE_OK;
+}
+
+int Create(sqlite3* Db, void* Aux, int Argc, const char* const* Argv, sqlite3_vtab** Out,
+           char** Err) {
+    const auto* allowed = static_cast<const bool*>(Aux);
+    if (!allowed || !*allowed) {
+        *Err = sqlite3_mprintf("Text files are linked as tables by the program only");
+        return SQLITE_ERROR;
+    }
+    return Connect(Db, Aux, Argc, Argv, Out, Err);
 }
 
 int Disconnect(sqlite3_vtab* V) {
@@ -281,7 +296,7 @@ int Rowid(sqlite3_vtab_cursor* C, sqlite3_int64* Out) {
 
 const sqlite3_module kModule = {
     /* iVersion */ 0,
-    /* xCreate */ Connect,
+    /* xCreate */ Create,
     /* xConnect */ Connect,
     BestIndex,
     Disconnect,
@@ -293,13 +308,23 @@ const sqlite3_module kModule = {
     Eof,
     Column,
     Rowid,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     nullptr};
 
 }  // namespace
 
-int RegisterCsvModule(sqlite3* Db) {
-    return sqlite3_create_module_v2(Db, "hm_csv", &kModule, nullptr, nullptr);
+int RegisterCsvModule(sqlite3* Db, const bool* AllowCreate) {
+    return sqlite3_create_module_v2(Db, "hm_csv", &kModule, const_cast<bool*>(AllowCreate),
+                                    nullptr);
 }
 
 bool ReadCsvHeader(const QString& FileName, QChar Delimiter, QStringList& Columns, QString& Error) {

@@ -12,7 +12,9 @@
 struct sqlite3;
 
 // Registers the module with a connection; returns the SQLite result code.
-int RegisterCsvModule(sqlite3* Db);
+// New linked tables can be made only while *AllowCreate is true (statements
+// from outside cannot link arbitrary files); existing ones always open.
+int RegisterCsvModule(sqlite3* Db, const bool* AllowCreate);
 
 // The column names of a file's header line: blanks trimmed, an empty name
 // becomes "F" + its position from 1, a repeated name gets "_" + a number.

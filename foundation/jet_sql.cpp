@@ -85,8 +85,7 @@ std::vector<Token> Tokenize(const QString& Text) {
         } else if (c == u'#') {
             const qsizetype close = Text.indexOf(u'#', j);
             QString date;
-            if (close > j && close - j <= 40 &&
-                JetDateToSQLite(Text.mid(j, close - j), date)) {
+            if (close > j && close - j <= 40 && JetDateToSQLite(Text.mid(j, close - j), date)) {
                 out.push_back({Tk::Date, date});
                 i = close + 1;
                 continue;
@@ -152,9 +151,9 @@ std::vector<long> MatchParens(const std::vector<Token>& T) {
 }
 
 bool IsTextFunction(const QString& Name) {
-    static const char* const names[] = {"mid",   "left", "right", "hm_left", "hm_right", "ucase", "lcase", "cstr",
-                                        "trim",  "ltrim", "rtrim", "substr", "upper", "lower",
-                                        "nz",    "replace"};
+    static const char* const names[] = {"mid",   "left",  "right", "hm_left", "hm_right", "ucase",
+                                        "lcase", "cstr",  "trim",  "ltrim",   "rtrim",    "substr",
+                                        "upper", "lower", "nz",    "replace"};
     for (const char* n : names)
         if (Name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -195,6 +194,11 @@ void RewriteLiterals(std::vector<Token>& T) {
 void RewriteConcatenation(std::vector<Token>& T) {
     const std::vector<size_t> sig = Significant(T);
     const std::vector<long> match = MatchParens(T);
+    // The word before each significant "(" (by token position).
+    std::vector<long> wordBefore(T.size(), -1);
+    for (size_t k = 1; k < sig.size(); ++k)
+        if (IsPunct(T[sig[k]], "(") && T[sig[k - 1]].Kind == Tk::Word)
+            wordBefore[sig[k]] = long(sig[k - 1]);
     for (size_t k = 0; k < sig.size(); ++k) {
         Token& t = T[sig[k]];
         if (!IsPunct(t, "+")) continue;
@@ -202,14 +206,10 @@ void RewriteConcatenation(std::vector<Token>& T) {
         if (k > 0) {
             const Token& prev = T[sig[k - 1]];
             if (prev.Kind == Tk::SString) text = true;
-            if (IsPunct(prev, ")") && match[sig[k - 1]] >= 0) {
-                // the word before the matching "("
-                const size_t open = size_t(match[sig[k - 1]]);
-                for (size_t q = 0; q < k; ++q)
-                    if (sig[q] == open && q > 0 && T[sig[q - 1]].Kind == Tk::Word &&
-                        IsTextFunction(T[sig[q - 1]].Text))
-                        text = true;
-            }
+            const long open = match[sig[k - 1]];
+            if (IsPunct(prev, ")") && open >= 0 && wordBefore[size_t(open)] >= 0 &&
+                IsTextFunction(T[size_t(wordBefore[size_t(open)])].Text))
+                text = true;
         }
         if (k + 1 < sig.size()) {
             const Token& next = T[sig[k + 1]];
@@ -223,42 +223,48 @@ void RewriteConcatenation(std::vector<Token>& T) {
 }
 
 // select [distinct|all] top N ... -> select [distinct|all] ... limit N (at the
-// end of the select's parenthesis level).
-void RewriteTop(std::vector<Token>& T) {
-    for (;;) {
-        const std::vector<size_t> sig = Significant(T);
-        bool changed = false;
-        for (size_t k = 0; k + 2 < sig.size() && !changed; ++k) {
-            if (!IsWord(T[sig[k]], "select")) continue;
-            size_t q = k + 1;
-            if (IsWord(T[sig[q]], "distinct") || IsWord(T[sig[q]], "all")) ++q;
-            if (q + 1 >= sig.size() || !IsWord(T[sig[q]], "top") ||
-                T[sig[q + 1]].Kind != Tk::Number)
-                continue;
-            if (q + 2 < sig.size() && IsWord(T[sig[q + 2]], "percent")) continue;
-            const QString count = T[sig[q + 1]].Text;
-            T[sig[q]].Text.clear();
-            T[sig[q + 1]].Text.clear();
-            // Blank after "top N" goes too.
-            if (sig[q + 1] + 1 < T.size() && T[sig[q + 1] + 1].Kind == Tk::Space)
-                T[sig[q + 1] + 1].Text.clear();
-            int depth = 0;
-            size_t end = T.size();
-            for (size_t i = sig[k] + 1; i < T.size(); ++i) {
-                if (IsPunct(T[i], "(")) ++depth;
-                if (IsPunct(T[i], ")") && --depth < 0) {
-                    end = i;
-                    break;
-                }
-                if (depth == 0 && IsPunct(T[i], ";")) {
-                    end = i;
-                    break;
-                }
-            }
-            T.insert(T.begin() + long(end), Token{Tk::Word, QStringLiteral(" limit ") + count});
-            changed = true;
+// end of the select's parenthesis level). One pass; the limit goes before the
+// closing ")" of the enclosing parenthesis, or before a top-level ";", or at
+// the end (Tail).
+void RewriteTop(std::vector<Token>& T, QString& Tail) {
+    const std::vector<size_t> sig = Significant(T);
+    const std::vector<long> match = MatchParens(T);
+    long topLevelEnd = -1;
+    {
+        int depth = 0;
+        for (size_t i = 0; i < T.size() && topLevelEnd < 0; ++i) {
+            if (IsPunct(T[i], "(")) ++depth;
+            if (IsPunct(T[i], ")")) --depth;
+            if (depth == 0 && IsPunct(T[i], ";")) topLevelEnd = long(i);
         }
-        if (!changed) return;
+    }
+    std::vector<size_t> opens;  // enclosing "(" positions
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const size_t at = sig[k];
+        if (IsPunct(T[at], "(")) {
+            opens.push_back(at);
+            continue;
+        }
+        if (IsPunct(T[at], ")")) {
+            if (!opens.empty()) opens.pop_back();
+            continue;
+        }
+        if (!IsWord(T[at], "select") || k + 2 >= sig.size()) continue;
+        size_t q = k + 1;
+        if (IsWord(T[sig[q]], "distinct") || IsWord(T[sig[q]], "all")) ++q;
+        if (q + 1 >= sig.size() || !IsWord(T[sig[q]], "top") || T[sig[q + 1]].Kind != Tk::Number)
+            continue;
+        if (q + 2 < sig.size() && IsWord(T[sig[q + 2]], "percent")) continue;
+        const QString limit = QStringLiteral(" limit ") + T[sig[q + 1]].Text;
+        T[sig[q]].Text.clear();
+        T[sig[q + 1]].Text.clear();
+        if (sig[q + 1] + 1 < T.size() && T[sig[q + 1] + 1].Kind == Tk::Space)
+            T[sig[q + 1] + 1].Text.clear();
+        const long end = !opens.empty() ? match[opens.back()] : topLevelEnd;
+        if (end >= 0)
+            T[size_t(end)].Text.prepend(limit);
+        else
+            Tail += limit;
     }
 }
 
@@ -408,9 +414,12 @@ qsizetype Count(sqlite3_value* V) {
 
 bool Truth(sqlite3_value* V) {
     switch (sqlite3_value_type(V)) {
-        case SQLITE_NULL: return false;
-        case SQLITE_INTEGER: return sqlite3_value_int64(V) != 0;
-        case SQLITE_FLOAT: return sqlite3_value_double(V) != 0;
+        case SQLITE_NULL:
+            return false;
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(V) != 0;
+        case SQLITE_FLOAT:
+            return sqlite3_value_double(V) != 0;
         default: {
             const QString s = ValueText(V).trimmed();
             if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -478,7 +487,8 @@ void FnVal(sqlite3_context* C, int, sqlite3_value** Argv) {
         return sqlite3_result_value(C, Argv[0]);
     QString s = ValueText(Argv[0]);
     s.remove(QRegularExpression(QStringLiteral("[ \\t\\r\\n]")));
-    if (s.size() > 2 && s[0] == u'&' && (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
+    if (s.size() > 2 && s[0] == u'&' &&
+        (s[1] == u'H' || s[1] == u'h' || s[1] == u'O' || s[1] == u'o')) {
         const int base = (s[1] == u'H' || s[1] == u'h') ? 16 : 8;
         const auto digit = [base](QChar c) {
             return base == 16 ? (c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'))
@@ -507,9 +517,12 @@ void FnVal(sqlite3_context* C, int, sqlite3_value** Argv) {
 
 void FnCstr(sqlite3_context* C, int, sqlite3_value** Argv) {
     switch (sqlite3_value_type(Argv[0])) {
-        case SQLITE_NULL: return sqlite3_result_null(C);
-        case SQLITE_FLOAT: return ResultText(C, QString::number(sqlite3_value_double(Argv[0]), 'g', 15));
-        default: return ResultText(C, ValueText(Argv[0]));
+        case SQLITE_NULL:
+            return sqlite3_result_null(C);
+        case SQLITE_FLOAT:
+            return ResultText(C, QString::number(sqlite3_value_double(Argv[0]), 'g', 15));
+        default:
+            return ResultText(C, ValueText(Argv[0]));
     }
 }
 
@@ -553,7 +566,8 @@ void FnNow(sqlite3_context* C, int, sqlite3_value**) {
 // ("yyyy-mm-dd ..."), compact text ("yyyymmdd..."), or a Jet date text.
 bool DateParts(sqlite3_value* V, int& Y, int& M, int& D) {
     switch (sqlite3_value_type(V)) {
-        case SQLITE_NULL: return false;
+        case SQLITE_NULL:
+            return false;
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
             const double t = sqlite3_value_double(V);
@@ -561,10 +575,12 @@ bool DateParts(sqlite3_value* V, int& Y, int& M, int& D) {
             DecodeDate(t, Y, M, D);
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     const QString s = ValueText(V).trimmed();
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[_T ]?\\d{6})?$"));
+    static const QRegularExpression compact(
+        QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:[_T ]?\\d{6})?$"));
     const QRegularExpressionMatch m = compact.match(s);
     QString iso;
     if (m.hasMatch()) {
@@ -596,9 +612,9 @@ QString JetColumnType(const QString& JetType) {
     static const QHash<QString, QString> types = [] {
         QHash<QString, QString> t;
         const QString text = QStringLiteral("text collate nocase");
-        for (const char* n : {"varchar", "char", "text", "memo", "longtext", "longchar", "string",
-                              "note", "nvarchar", "nchar", "ntext", "character", "alphanumeric",
-                              "hyperlink"})
+        for (const char* n :
+             {"varchar", "char", "text", "memo", "longtext", "longchar", "string", "note",
+              "nvarchar", "nchar", "ntext", "character", "alphanumeric", "hyperlink"})
             t.insert(QString::fromLatin1(n), text);
         for (const char* n : {"int", "integer", "long", "short", "smallint", "byte", "tinyint",
                               "counter", "autoincrement", "bit", "yesno", "logical", "bigint",
@@ -649,11 +665,12 @@ TjetStatement TranslateJetSQL(const QString& Jet) {
     std::vector<Token> tokens = Tokenize(Jet);
     RewriteLiterals(tokens);
     RewriteConcatenation(tokens);
-    RewriteTop(tokens);
     result.IntoTable = RewriteSelectInto(tokens);
     RewriteUpdate(tokens);
     RewriteTableDefinition(tokens, result);
-    result.Sql = Joined(tokens);
+    QString tail;
+    RewriteTop(tokens, tail);  // last: it writes into ")" and ";" tokens
+    result.Sql = Joined(tokens) + tail;
     return result;
 }
 
@@ -665,15 +682,24 @@ int RegisterJetFunctions(sqlite3* Db) {
         bool Deterministic;
     };
     static const Fn fns[] = {
-        {"mid", 2, FnMid, true},       {"mid", 3, FnMid, true},
-        {"hm_left", 2, FnLeft, true},  {"hm_right", 2, FnRight, true},
-        {"ucase", 1, FnUcase, true},   {"lcase", 1, FnLcase, true},
-        {"len", 1, FnLen, true},       {"iif", 3, FnIif, true},
-        {"nz", 1, FnNz, true},         {"nz", 2, FnNz, true},
-        {"val", 1, FnVal, true},       {"cstr", 1, FnCstr, true},
-        {"instr", 2, FnInstr, true},   {"instr", 3, FnInstr, true},
-        {"instr", 4, FnInstr, true},   {"now", 0, FnNow, false},
-        {"year", 1, FnDatePart<0>, true}, {"month", 1, FnDatePart<1>, true},
+        {"mid", 2, FnMid, true},
+        {"mid", 3, FnMid, true},
+        {"hm_left", 2, FnLeft, true},
+        {"hm_right", 2, FnRight, true},
+        {"ucase", 1, FnUcase, true},
+        {"lcase", 1, FnLcase, true},
+        {"len", 1, FnLen, true},
+        {"iif", 3, FnIif, true},
+        {"nz", 1, FnNz, true},
+        {"nz", 2, FnNz, true},
+        {"val", 1, FnVal, true},
+        {"cstr", 1, FnCstr, true},
+        {"instr", 2, FnInstr, true},
+        {"instr", 3, FnInstr, true},
+        {"instr", 4, FnInstr, true},
+        {"now", 0, FnNow, false},
+        {"year", 1, FnDatePart<0>, true},
+        {"month", 1, FnDatePart<1>, true},
         {"day", 1, FnDatePart<2>, true},
     };
     for (const Fn& f : fns) {

@@ -19,9 +19,9 @@
 struct sqlite3;
 
 struct TjetStatement {
-    QString Sql;        // the SQLite statement
-    QString IntoTable;  // "select ... into": the table the rows go into
-    QString AlterTable; // "alter table T add ...": T (placeholder column check)
+    QString Sql;         // the SQLite statement
+    QString IntoTable;   // "select ... into": the table the rows go into
+    QString AlterTable;  // "alter table T add ...": T (placeholder column check)
 };
 
 // The statement in SQLite's dialect. Pure: no database involved.

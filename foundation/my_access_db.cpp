@@ -21,11 +21,14 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-// Files this process has open, with the number of connections on each.
+// Files this process has open, with the number of connections on each, and
+// the files waiting to be replaced (new connections wait until that is done,
+// so a stream of short-lived connections cannot hold a replacement off).
 struct OpenFiles {
     std::mutex Lock;
-    std::condition_variable Closed;
+    std::condition_variable Changed;
     QHash<QString, int> Count;
+    QHash<QString, int> Replacing;
 };
 
 OpenFiles& Registry() {
@@ -34,8 +37,11 @@ OpenFiles& Registry() {
 }
 
 void RegisterOpen(const QString& Path) {
-    std::lock_guard<std::mutex> g(Registry().Lock);
-    ++Registry().Count[Path];
+    OpenFiles& r = Registry();
+    std::unique_lock<std::mutex> lock(r.Lock);
+    // A replacement gives up after its own time-out, so this wait ends.
+    r.Changed.wait(lock, [&] { return !r.Replacing.contains(Path); });
+    ++r.Count[Path];
 }
 
 void RegisterClose(const QString& Path) {
@@ -44,7 +50,7 @@ void RegisterClose(const QString& Path) {
         auto it = Registry().Count.find(Path);
         if (it != Registry().Count.end() && --it.value() <= 0) Registry().Count.erase(it);
     }
-    Registry().Closed.notify_all();
+    Registry().Changed.notify_all();
 }
 
 QString CanonicalPath(const QString& Path) {
@@ -71,16 +77,24 @@ bool Bind(sqlite3_stmt* Stmt, const QVariantList& Params, QString& Error) {
         int rc;
         switch (v.typeId()) {
             case QMetaType::UnknownType:
-            case QMetaType::Nullptr: rc = sqlite3_bind_null(Stmt, i + 1); break;
-            case QMetaType::Bool: rc = sqlite3_bind_int(Stmt, i + 1, v.toBool() ? -1 : 0); break;
+            case QMetaType::Nullptr:
+                rc = sqlite3_bind_null(Stmt, i + 1);
+                break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(Stmt, i + 1, v.toBool() ? -1 : 0);
+                break;
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::LongLong:
             case QMetaType::Long:
             case QMetaType::Short:
-            case QMetaType::Char: rc = sqlite3_bind_int64(Stmt, i + 1, v.toLongLong()); break;
+            case QMetaType::Char:
+                rc = sqlite3_bind_int64(Stmt, i + 1, v.toLongLong());
+                break;
             case QMetaType::Double:
-            case QMetaType::Float: rc = sqlite3_bind_double(Stmt, i + 1, v.toDouble()); break;
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(Stmt, i + 1, v.toDouble());
+                break;
             default: {
                 if (v.isNull()) {
                     rc = sqlite3_bind_null(Stmt, i + 1);
@@ -109,6 +123,10 @@ QString IntoColumnType(const char* DeclType) {
         upper.contains(QLatin1String("TEXT")))
         return t + QStringLiteral(" collate nocase");
     return t;
+}
+
+int Authorize(void*, int Action, const char*, const char*, const char*, const char*) {
+    return (Action == SQLITE_ATTACH || Action == SQLITE_DETACH) ? SQLITE_DENY : SQLITE_OK;
 }
 
 QString Identifier(const QString& Name) {
@@ -199,9 +217,12 @@ QString TmyAccessQuery::FieldAsString(int Index) const {
 QVariant TmyAccessQuery::FieldValue(int Index) const {
     if (FieldIsNull(Index)) return QVariant();
     switch (sqlite3_column_type(FStmt, Index)) {
-        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(FStmt, Index)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(FStmt, Index));
-        default: return QVariant(FieldAsString(Index));
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(FStmt, Index)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(FStmt, Index));
+        default:
+            return QVariant(FieldAsString(Index));
     }
 }
 
@@ -218,7 +239,9 @@ TmyAccessDB::~TmyAccessDB() {
 
 void TmyAccessDB::BuildConnectionString(QString& Text) const {
     const QString crlf = QStringLiteral("\r\n");
-    const auto quoted = [](const QString& v) { return QLatin1Char('"') + v + QStringLiteral("\";"); };
+    const auto quoted = [](const QString& v) {
+        return QLatin1Char('"') + v + QStringLiteral("\";");
+    };
     Text = QStringLiteral("Provider=") + Provider + u';' + crlf;
     Text += QStringLiteral("User ID=") + UserID + u';' + crlf;
     Text += QStringLiteral("Data Source=") + quoted(DataSource) + crlf;
@@ -229,13 +252,16 @@ void TmyAccessDB::BuildConnectionString(QString& Text) const {
     Text += QStringLiteral("Jet OLEDB:Database Password=") + quoted(DatabasePassword) + crlf;
     Text += QStringLiteral("Jet OLEDB:Engine Type=%1;").arg(EngineType) + crlf;
     Text += QStringLiteral("Jet OLEDB:Database Locking Mode=%1;").arg(DatabaseLockingMode) + crlf;
-    Text += QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=%1;").arg(GlobalPartialBulkOps) + crlf;
-    Text += QStringLiteral("Jet OLEDB:Global Bulk Transactions=%1;").arg(GlobalBulkTransactions) + crlf;
+    Text +=
+        QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=%1;").arg(GlobalPartialBulkOps) + crlf;
+    Text +=
+        QStringLiteral("Jet OLEDB:Global Bulk Transactions=%1;").arg(GlobalBulkTransactions) + crlf;
     Text += QStringLiteral("Jet OLEDB:New Database Password=") + quoted(NewDatabasePassword) + crlf;
     const auto flag = [](bool v) { return v ? QStringLiteral("True;") : QStringLiteral("False;"); };
     Text += QStringLiteral("Jet OLEDB:Create System Database=") + flag(CreateSystemDatabase) + crlf;
     Text += QStringLiteral("Jet OLEDB:Encrypt Database=") + flag(EncryptDatabase) + crlf;
-    Text += QStringLiteral("Jet OLEDB:Don't Copy Locale on Compact=") + flag(DontCopyLocaleOnCompact) + crlf;
+    Text += QStringLiteral("Jet OLEDB:Don't Copy Locale on Compact=") +
+            flag(DontCopyLocaleOnCompact) + crlf;
     Text += QStringLiteral("Jet OLEDB:Compact Without Replica Repair=") +
             flag(CompactWithoutReplicaRepair) + crlf;
     Text += QStringLiteral("Jet OLEDB:SFP=") + flag(SFP);
@@ -266,7 +292,9 @@ bool TmyAccessDB::Connect() {
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) rc = RegisterJetFunctions(db);
-    if (rc == SQLITE_OK) rc = RegisterCsvModule(db);
+    if (rc == SQLITE_OK) rc = RegisterCsvModule(db, &FLinking);
+    // Jet has no ATTACH: statements from outside must not reach other files.
+    if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(db, Authorize, nullptr);
     if (rc != SQLITE_OK) {
         FLastError = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -276,6 +304,9 @@ bool TmyAccessDB::Connect() {
     // WAL: a reader on another connection never blocks the writer. A file
     // that cannot switch (read-only) stays as it is.
     sqlite3_exec(db, "pragma journal_mode=WAL", nullptr, nullptr, nullptr);
+    // In WAL mode this keeps the file sound; a power cut may lose the last
+    // commits only.
+    sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
     FConnection = db;
     FOpenPath = path;
     return true;
@@ -300,7 +331,8 @@ bool TmyAccessDB::CreateDatabase(const QString& Path) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Writing the header makes the file a database for every reader.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "create table HmEmpty(x); drop table HmEmpty", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "create table HmEmpty(x); drop table HmEmpty", nullptr, nullptr,
+                          nullptr);
     if (rc != SQLITE_OK) {
         FLastError = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -340,7 +372,11 @@ bool TmyAccessDB::LinkTextTable(const QString& Folder, const QString& FileName,
         FLastError = error;
         return false;
     }
-    return ExecRaw(CsvLinkStatement(TableName, QFileInfo(path).absoluteFilePath(), Delimiter, columns));
+    FLinking = true;
+    const bool ok = ExecRaw(
+        CsvLinkStatement(TableName, QFileInfo(path).absoluteFilePath(), Delimiter, columns));
+    FLinking = false;
+    return ok;
 }
 
 std::unique_ptr<TmyAccessQuery> TmyAccessDB::CreateQuery() {
@@ -349,19 +385,23 @@ std::unique_ptr<TmyAccessQuery> TmyAccessDB::CreateQuery() {
 
 int TmyAccessDB::Fail(TmyAccessQuery& Query, const QString& Message) {
     FLastError = Message;
-    ReportDBError(Message, Query.SQL() + QStringLiteral(" - ") + QString::number(Query.SQL().size()));
+    ReportDBError(Message,
+                  Query.SQL() + QStringLiteral(" - ") + QString::number(Query.SQL().size()));
     Query.Close();
     return -1;
 }
 
 bool TmyAccessDB::Prepare(TmyAccessQuery& Query, QString& IntoTable, QString& AlterTable) {
     Query.Close();
+    if (Query.SQL().size() > MaxSQLLength)
+        return Fail(Query, QStringLiteral("The SQL statement is too long.")) >= 0;
     const TjetStatement st = TranslateJetSQL(Query.SQL());
     IntoTable = st.IntoTable;
     AlterTable = st.AlterTable;
     const QByteArray sql = st.Sql.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &Query.FStmt, &tail);
+    const int rc =
+        sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &Query.FStmt, &tail);
     if (rc != SQLITE_OK) return Fail(Query, ErrorText(FConnection)) >= 0;
     if (!Query.FStmt)
         return Fail(Query, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', "
@@ -382,7 +422,8 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
     for (int i = 0; i < n; ++i) {
         QString name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i));
         for (int k = 1; names.contains(name, Qt::CaseInsensitive); ++k)
-            name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i)) + QStringLiteral("_%1").arg(k);
+            name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i)) +
+                   QStringLiteral("_%1").arg(k);
         names << name;
         if (i) create += u',';
         create += Identifier(name) + u' ' + IntoColumnType(sqlite3_column_decltype(Query.FStmt, i));
@@ -394,7 +435,8 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
     if (!ExecRaw(create)) return Fail(Query, FLastError);
     sqlite3_stmt* insert = nullptr;
     const QByteArray sql = (QStringLiteral("insert into ") + Table + u' ' + select).toUtf8();
-    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &insert, nullptr) !=
+        SQLITE_OK)
         return Fail(Query, ErrorText(FConnection));
     QString error;
     if (!Bind(insert, Query.FParams, error)) {
@@ -409,8 +451,10 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
 
 void TmyAccessDB::DropPlaceholder(const QString& Table) {
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray sql = (QStringLiteral("select * from ") + Table + QStringLiteral(" limit 0")).toUtf8();
-    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    const QByteArray sql =
+        (QStringLiteral("select * from ") + Table + QStringLiteral(" limit 0")).toUtf8();
+    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(stmt);
         return;
     }
@@ -525,25 +569,33 @@ QStringList TmyAccessDB::TableNames() const {
     return names;
 }
 
-bool TmyAccessDB::ReplaceDatabaseFile(const QString& NewFile, const QString& Target, int TimeoutMs) {
+bool TmyAccessDB::ReplaceDatabaseFile(const QString& NewFile, const QString& Target,
+                                      int TimeoutMs) {
     const QString path = CanonicalPath(Target);
     OpenFiles& r = Registry();
     std::unique_lock<std::mutex> lock(r.Lock);
-    if (!r.Closed.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
-                           [&] { return !r.Count.contains(path); })) {
-        LogMessage(QStringLiteral("Database \"%1\" is still in use; it was not replaced").arg(Target));
-        return false;
+    ++r.Replacing[path];
+    const bool idle = r.Changed.wait_for(lock, std::chrono::milliseconds(TimeoutMs),
+                                         [&] { return !r.Count.contains(path); });
+    bool replaced = false;
+    if (!idle) {
+        LogMessage(
+            QStringLiteral("Database \"%1\" is still in use; it was not replaced").arg(Target));
+    } else {
+        // A WAL file left by another life of Target must not be applied to
+        // the new file.
+        QFile::remove(Target + QStringLiteral("-wal"));
+        QFile::remove(Target + QStringLiteral("-shm"));
+        // rename(2) replaces Target in one step.
+        replaced = std::rename(QFile::encodeName(NewFile).constData(),
+                               QFile::encodeName(Target).constData()) == 0;
+        if (!replaced)
+            LogMessage(QStringLiteral("Cannot rename \"%1\" to \"%2\"").arg(NewFile, Target));
     }
-    // A WAL file left by another life of Target must not be applied to the
-    // new file.
-    QFile::remove(Target + QStringLiteral("-wal"));
-    QFile::remove(Target + QStringLiteral("-shm"));
-    // rename(2) replaces Target in one step.
-    if (std::rename(QFile::encodeName(NewFile).constData(), QFile::encodeName(Target).constData()) != 0) {
-        LogMessage(QStringLiteral("Cannot rename \"%1\" to \"%2\"").arg(NewFile, Target));
-        return false;
-    }
-    return true;
+    if (--r.Replacing[path] <= 0) r.Replacing.remove(path);
+    lock.unlock();
+    r.Changed.notify_all();
+    return replaced;
 }
 
 // ---- Routines -----------------------------------------------------------------

@@ -28,6 +28,9 @@ struct sqlite3_stmt;
 class TStringList;
 class TmyAccessDB;
 
+// Longer statements are refused (Jet's own limit is about 64,000).
+constexpr int MaxSQLLength = 1 << 20;
+
 // A statement on a database (the ADO query's role): set SQL (and bound
 // parameters), then ExecSQL, or Open and walk the rows forward.
 class TmyAccessQuery : public TObject {
@@ -171,7 +174,8 @@ private:
     bool ExecRaw(const QString& SQL);
 
     sqlite3* FConnection = nullptr;
-    QString FOpenPath;  // canonical path registered while open
+    bool FLinking = false;  // LinkTextTable is making a linked table
+    QString FOpenPath;      // canonical path registered while open
     QString FLastError;
 };
 

@@ -99,7 +99,7 @@ std::vector<const TpropInfo*> GetPropList(const TpropTable* table) {
 const TpropInfo* FindPropInfo(const TpropTable* table, const QString& name) {
     for (const TpropTable* t = table; t; t = t->Parent)
         for (const TpropInfo& p : t->Props)
-            if (SameText(QString::fromLatin1(p.Name), name)) return &p;
+            if (name.compare(QLatin1StringView(p.Name), Qt::CaseInsensitive) == 0) return &p;
     return nullptr;
 }
 

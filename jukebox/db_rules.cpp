@@ -102,7 +102,8 @@ void TdbRules::BeforeRead(TStringList& Lines) {
 
 // ---- TdbRulesList -------------------------------------------------------------
 
-TdbRulesList::TdbRulesList() : TmyStringObjectList(true), FXMLer(std::make_unique<TdbRulesListXML>(this)) {
+TdbRulesList::TdbRulesList()
+    : TmyStringObjectList(true), FXMLer(std::make_unique<TdbRulesListXML>(this)) {
     SetDuplicates(dupAccept);
     SetSorted(true);
 }
@@ -140,7 +141,8 @@ void TdbRulesList::LoadFromFile(const QString& FileName) {
             ini.ReadSections(sections);
             for (int i = 0; i < sections.Count(); ++i) AddNamed(sections[i])->LoadFromIni(ini);
         } catch (const std::exception& e) {
-            LogMessage(QStringLiteral("Cannot read the rule sets of \"%1\": %2").arg(FileName, ExceptionMessage(e)));
+            LogMessage(QStringLiteral("Cannot read the rule sets of \"%1\": %2")
+                           .arg(FileName, ExceptionMessage(e)));
         }
     }
     EndUpdate();
@@ -148,14 +150,16 @@ void TdbRulesList::LoadFromFile(const QString& FileName) {
 
 bool TdbRulesList::SaveToFile(const QString& FileName) const {
     try {
-        TMemIniFile ini(FileName);
-        ini.Clear();
+        // The old content is dropped anyway: it is not read.
+        TMemIniFile ini;
+        ini.Rename(FileName, false);
         for (int i = 0; i < Count(); ++i)
             if (const TdbRules* rules = GetRules(i)) rules->SaveToIni(ini);
         ini.UpdateFile();
         return true;
     } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Cannot save the rule sets to \"%1\": %2").arg(FileName, ExceptionMessage(e)));
+        LogMessage(QStringLiteral("Cannot save the rule sets to \"%1\": %2")
+                       .arg(FileName, ExceptionMessage(e)));
         return false;
     }
 }

@@ -15,15 +15,16 @@ namespace {
 
 // The media tables' columns, in the order of the library's CSV export.
 const char* const kMediaColumns[] = {
-    "Filename varchar",  "PathPart varchar", "FilePart varchar",    "ExtPart varchar",
-    "AlbumPath varchar", "Title varchar",    "Artist varchar",      "Album varchar",
-    "Comment varchar",   "TagDate int",      "GenreID int",         "GenreString varchar",
-    "TrackNo int",       "BitRate int",      "Duration int",        "SampleRate int",
+    "Filename varchar",  "PathPart varchar",    "FilePart varchar", "ExtPart varchar",
+    "AlbumPath varchar", "Title varchar",       "Artist varchar",   "Album varchar",
+    "Comment varchar",   "TagDate int",         "GenreID int",      "GenreString varchar",
+    "TrackNo int",       "BitRate int",         "Duration int",     "SampleRate int",
     "Channels int",      "ChannelMode varchar", "MediaType int",    "TagType varchar",
-    "TrackIndex int",    "ModDate datetime", "ExtraFields memo",    "PlaylistName varchar"};
+    "TrackIndex int",    "ModDate datetime",    "ExtraFields memo", "PlaylistName varchar"};
 
-const char* const kAlbumColumns[] = {"AlbumPath varchar", "Album varchar",    "Artist varchar",
-                                     "AlbumYear int",     "AlbumGenre varchar", "AlbumTrack varchar"};
+const char* const kAlbumColumns[] = {"AlbumPath varchar",  "Album varchar",
+                                     "Artist varchar",     "AlbumYear int",
+                                     "AlbumGenre varchar", "AlbumTrack varchar"};
 
 struct IndexDef {
     const char* Columns;
@@ -44,17 +45,17 @@ const IndexDef kIndexes[] = {
     {"AlbumPath, TrackNo", "AlbumTrack"},
 };
 
-const char* const kViews[] = {"EverythingView", "AudioView",    "AlbumsView",    "MappedArtistsView",
-                              "AudioRatedView", "KaraokeView",  "VideoClipsView"};
+const char* const kViews[] = {"EverythingView", "AudioView",   "AlbumsView",    "MappedArtistsView",
+                              "AudioRatedView", "KaraokeView", "VideoClipsView"};
 
 struct Macro {
     const char* Name;
     const char* View;
 };
 const Macro kMacros[] = {
-    {"$AUDIOTABLE", "AudioView"},       {"$ALBUMSTABLE", "AlbumsView"},
+    {"$AUDIOTABLE", "AudioView"},           {"$ALBUMSTABLE", "AlbumsView"},
     {"$ARTISTSTABLE", "MappedArtistsView"}, {"$RATEDAUDIO", "AudioRatedView"},
-    {"$EVERYTHING", "EverythingView"},  {"$KARAOKE", "KaraokeView"},
+    {"$EVERYTHING", "EverythingView"},      {"$KARAOKE", "KaraokeView"},
     {"$VIDEOCLIPS", "VideoClipsView"},
 };
 
@@ -75,12 +76,14 @@ QString ViewDefinition(const QString& View, const QString& C) {
     if (View == QLatin1String("AudioView"))
         return QStringLiteral("select * from EverythingView where (PlaylistName is null)");
     if (View == QLatin1String("AlbumsView"))
-        return filtered ? QStringLiteral("select distinct Albums.* from AudioView, Albums where "
-                                         "AudioView.AlbumPath=Albums.AlbumPath")
+        return filtered ? QStringLiteral(
+                              "select distinct Albums.* from AudioView, Albums where "
+                              "AudioView.AlbumPath=Albums.AlbumPath")
                         : QStringLiteral("select * from Albums");
     if (View == QLatin1String("MappedArtistsView"))
-        return filtered ? QStringLiteral("select distinct MappedArtists.* from MappedArtists, "
-                                         "AudioView where MappedArtists.Artist=AudioView.Artist")
+        return filtered ? QStringLiteral(
+                              "select distinct MappedArtists.* from MappedArtists, "
+                              "AudioView where MappedArtists.Artist=AudioView.Artist")
                         : QStringLiteral("select * from MappedArtists");
     if (View == QLatin1String("KaraokeView"))
         return QStringLiteral("select * from EverythingView where (PlaylistName='Karaoke')");
@@ -88,10 +91,10 @@ QString ViewDefinition(const QString& View, const QString& C) {
         return QStringLiteral("select * from EverythingView where (PlaylistName='VideoClips')");
     // AudioRatedView
     return QStringLiteral("select AudioView.filename as filename, AudioView.*, ") +
-           QStringLiteral("DynInfoImport") + QStringLiteral(".* from ") + QStringLiteral("AudioView") +
-           QStringLiteral(",") + QStringLiteral("DynInfoImport") + QStringLiteral(" where ") +
-           QStringLiteral("AudioView") + QStringLiteral(".Filename=") + QStringLiteral("DynInfoImport") +
-           QStringLiteral(".Filename");
+           QStringLiteral("DynInfoImport") + QStringLiteral(".* from ") +
+           QStringLiteral("AudioView") + QStringLiteral(",") + QStringLiteral("DynInfoImport") +
+           QStringLiteral(" where ") + QStringLiteral("AudioView") + QStringLiteral(".Filename=") +
+           QStringLiteral("DynInfoImport") + QStringLiteral(".Filename");
 }
 
 }  // namespace
@@ -130,7 +133,8 @@ bool TjukeboxDB::TableExists(const QString& Name) const {
     return IsConnected() && FDatabase->TableNames().contains(Name, Qt::CaseInsensitive);
 }
 
-bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv, const QString& VideoCsv) {
+bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv,
+                       const QString& VideoCsv) {
     FDatabaseFile = DatabaseFile;
     FAudioCsvFile = AudioCsv;
     FVideoCsvFile = VideoCsv;
@@ -159,7 +163,8 @@ bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv, con
             built = db.ExecSQL(QStringLiteral("pragma journal_mode=wal")) >= 0;
             db.Close();
         } else {
-            LogMessage(QStringLiteral("Cannot create the media database \"%1\": %2").arg(temp, db.LastError()));
+            LogMessage(QStringLiteral("Cannot create the media database \"%1\": %2")
+                           .arg(temp, db.LastError()));
         }
         built = built && TmyAccessDB::ReplaceDatabaseFile(temp, DatabaseFile, FReplaceTimeout);
         if (!built) QFile::remove(temp);
@@ -174,21 +179,23 @@ void TjukeboxDB::BuildContent(TmyAccessDB& Db, bool WithVideo, bool WithStats) {
         const QFileInfo info(File);
         QString remote = info.fileName();
         remote.replace(u'.', u'#');
-        if (!Db.LinkTextTable(info.absolutePath(), remote, Table, delimiter))
-            LogMessage(QStringLiteral("Cannot link \"%1\": %2").arg(File, Db.LastError()));
+        if (Db.LinkTextTable(info.absolutePath(), remote, Table, delimiter)) return true;
+        LogMessage(QStringLiteral("Cannot link \"%1\": %2").arg(File, Db.LastError()));
+        return false;
     };
     // a. The CSV files as tables.
-    link(FAudioCsvFile, FAudioImportTable);
-    if (WithVideo) link(FVideoCsvFile, FVideoImportTable);
+    const bool audio = link(FAudioCsvFile, FAudioImportTable);
+    WithVideo = WithVideo && link(FVideoCsvFile, FVideoImportTable);
     if (WithStats) link(FStatsCsvFile, FStatsImportTable);
     // b. Their rows, by position; the export's dummy rows go.
     CreateMediaTable(Db, FAudioTable);
     if (WithVideo) CreateMediaTable(Db, FVideoTable);
-    Db.ExecSQL(QStringLiteral("insert into ") + FAudioTable + QStringLiteral(" SELECT * FROM ") +
-               FAudioImportTable);
+    if (audio)
+        Db.ExecSQL(QStringLiteral("insert into ") + FAudioTable +
+                   QStringLiteral(" SELECT * FROM ") + FAudioImportTable);
     if (WithVideo)
-        Db.ExecSQL(QStringLiteral("insert into ") + FVideoTable + QStringLiteral(" SELECT * FROM ") +
-                   FVideoImportTable);
+        Db.ExecSQL(QStringLiteral("insert into ") + FVideoTable +
+                   QStringLiteral(" SELECT * FROM ") + FVideoImportTable);
     Db.ExecSQL(QStringLiteral("delete from Audio where Artist='[Dummy]'"));
     // c. Artists, albums, queue, run-time values, views.
     CreateArtists(Db);
@@ -211,9 +218,11 @@ void TjukeboxDB::CreateMediaTable(TmyAccessDB& Db, const QString& Table) {
 
 void TjukeboxDB::CreateArtists(TmyAccessDB& Db) {
     DropIfExists(Db, "table", QStringLiteral("MappedArtists"));
-    Db.ExecSQL(QStringLiteral("select distinct Artist, Artist as RealArtist into MappedArtists from Audio"));
-    Db.ExecSQL(QStringLiteral("insert into MappedArtists select distinct Artist, "
-                              "substr(Artist,5)||', The' as RealArtist from Audio where Artist like 'The %'"));
+    Db.ExecSQL(QStringLiteral(
+        "select distinct Artist, Artist as RealArtist into MappedArtists from Audio"));
+    Db.ExecSQL(QStringLiteral(
+        "insert into MappedArtists select distinct Artist, "
+        "substr(Artist,5)||', The' as RealArtist from Audio where Artist like 'The %'"));
 }
 
 void TjukeboxDB::CreateAlbums(TmyAccessDB& Db) {
@@ -223,19 +232,22 @@ void TjukeboxDB::CreateAlbums(TmyAccessDB& Db) {
     CreateSimpleTable(Db, QStringLiteral("Albums"), columns);
     Db.ExecSQL(QStringLiteral(
         "insert into Albums select distinct AlbumPath,Album,'' as Artist, 0 as AlbumYear, '' as "
-        "AlbumGenre, '' as AlbumTrack from Audio where (not Artist is null) and (not Album is null) "
+        "AlbumGenre, '' as AlbumTrack from Audio where (not Artist is null) and (not Album is "
+        "null) "
         "and (not Title is null)"));
     Db.ExecSQL(QStringLiteral(
         "update Albums, Audio set Albums.Artist=Audio.Artist, Albums.AlbumYear=Audio.TagDate, "
         "Albums.AlbumGenre=Audio.GenreString, Albums.AlbumTrack=Audio.Filename where "
         "Albums.AlbumPath=Audio.AlbumPath"));
     Db.ExecSQL(QStringLiteral(
-        "update Albums set Artist='[Compilation]' where AlbumPath in (select AlbumPath from (select "
+        "update Albums set Artist='[Compilation]' where AlbumPath in (select AlbumPath from "
+        "(select "
         "AlbumPath, Artist, count(AlbumPath) from Audio group by AlbumPath, Artist order by "
         "AlbumPath) group by AlbumPath having count(*)>1)"));
 }
 
-void TjukeboxDB::CreateSimpleTable(TmyAccessDB& Db, const QString& Table, const QStringList& Columns) {
+void TjukeboxDB::CreateSimpleTable(TmyAccessDB& Db, const QString& Table,
+                                   const QStringList& Columns) {
     DropIfExists(Db, "table", Table);
     Db.ExecSQL(QStringLiteral("create table ") + Table);
     for (const QString& c : Columns)
@@ -254,9 +266,10 @@ void TjukeboxDB::CreateViewsOn(TmyAccessDB& Db) {
     const auto createAll = [&](const QString& Filter) {
         // AudioRatedView last.
         for (const char* v : kViews)
-            if (QLatin1String(v) != QLatin1String("AudioRatedView") && !HasTable(Db, QLatin1String(v)))
-                Db.ExecSQL(QStringLiteral("create view ") + QLatin1String(v) + QStringLiteral(" as ") +
-                           ViewDefinition(QLatin1String(v), Filter));
+            if (QLatin1String(v) != QLatin1String("AudioRatedView") &&
+                !HasTable(Db, QLatin1String(v)))
+                Db.ExecSQL(QStringLiteral("create view ") + QLatin1String(v) +
+                           QStringLiteral(" as ") + ViewDefinition(QLatin1String(v), Filter));
         if (HasTable(Db, FStatsImportTable) && !HasTable(Db, QStringLiteral("AudioRatedView")))
             Db.ExecSQL(QStringLiteral("create view AudioRatedView as ") +
                        ViewDefinition(QStringLiteral("AudioRatedView"), Filter));
@@ -273,7 +286,8 @@ void TjukeboxDB::CreateViewsOn(TmyAccessDB& Db) {
         createAll(QString());
     }
     // Any view still missing is made without the filter.
-    for (const char* v : {"AudioView", "AlbumsView", "MappedArtistsView", "KaraokeView", "VideoClipsView"})
+    for (const char* v :
+         {"AudioView", "AlbumsView", "MappedArtistsView", "KaraokeView", "VideoClipsView"})
         if (!HasTable(Db, QLatin1String(v)))
             Db.ExecSQL(QStringLiteral("create view ") + QLatin1String(v) + QStringLiteral(" as ") +
                        ViewDefinition(QLatin1String(v), QString()));
@@ -383,8 +397,9 @@ void TjukeboxDB::SetRuntimeValue(const QString& Name, const QString& Value) {
     query.Params() << Name;
     if (!query.Open() || query.Eof()) return;
     const bool exists = query.FieldValue(0).toLongLong() > 0;
-    query.SetSQL(exists ? QStringLiteral("update RuntimeValues set fValue=? where fName=?")
-                        : QStringLiteral("insert into RuntimeValues (fName, fValue) values (?, ?)"));
+    query.SetSQL(exists
+                     ? QStringLiteral("update RuntimeValues set fValue=? where fName=?")
+                     : QStringLiteral("insert into RuntimeValues (fName, fValue) values (?, ?)"));
     query.Params().clear();
     if (exists)
         query.Params() << Value << Name;

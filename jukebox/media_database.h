@@ -26,7 +26,8 @@ public:
     // Builds DatabaseFile from AudioCsv (and VideoCsv when it exists) and
     // the statistics CSV; true when the new file was built and is open. On
     // failure the old file stays and is opened again.
-    bool Build(const QString& DatabaseFile, const QString& AudioCsv, const QString& VideoCsv = QString());
+    bool Build(const QString& DatabaseFile, const QString& AudioCsv,
+               const QString& VideoCsv = QString());
     // Closes, then opens DatabaseFile when it exists.
     bool Open(const QString& DatabaseFile);
     bool Reopen();
@@ -49,9 +50,9 @@ public:
     // of those names (looked up in FileLookup; others left out) to Tracks;
     // the target is cleared first unless Append. False with Error on
     // failure ("Not Connected" without a connection or a file lookup).
-    bool QueryFileNames(const QString& Condition, const QString& OrderBy, QString& Error, bool Append,
-                        TStringList* Names, TaudioTagList* Tracks, int UseVideoTable = 0,
-                        const QString& AndCondition = QString());
+    bool QueryFileNames(const QString& Condition, const QString& OrderBy, QString& Error,
+                        bool Append, TStringList* Names, TaudioTagList* Tracks,
+                        int UseVideoTable = 0, const QString& AndCondition = QString());
     // Runs Sql and adds the first column of every row as text to Names
     // (cleared first unless Append).
     bool RunQuery(const QString& Sql, TStringList& Names, QString& Error, bool Append);

@@ -64,7 +64,8 @@ void TaudioTagHistoryList::AppendLogLine(TaudioTag* Tag) {
         const QByteArray line = (EvaluateForTag(FHistoryLogFormula, Tag) + "\r\n").toUtf8();
         QFile file(FHistoryLogFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            LogMessage("Cannot open the history log " + FHistoryLogFile + ": " + file.errorString());
+            LogMessage("Cannot open the history log " + FHistoryLogFile + ": " +
+                       file.errorString());
             return;
         }
         QByteArray bytes;
@@ -72,7 +73,8 @@ void TaudioTagHistoryList::AppendLogLine(TaudioTag* Tag) {
             bytes = (FHistoryLogHeadingLine + "\r\n").toUtf8();
         bytes += line;
         if (file.write(bytes) != bytes.size())
-            LogMessage("Cannot write the history log " + FHistoryLogFile + ": " + file.errorString());
+            LogMessage("Cannot write the history log " + FHistoryLogFile + ": " +
+                       file.errorString());
     } catch (const std::exception& e) {
         LogMessage("History log: " + ExceptionMessage(e));
     }
@@ -138,10 +140,11 @@ bool TaudioTagHistoryList::SaveToFile(const QString& FileName) {
         // One row per file: sorted by track number and file name, then each
         // run of the same file kept once.
         std::vector<TaudioTagPtr> tags = Items();
-        std::stable_sort(tags.begin(), tags.end(), [](const TaudioTagPtr& a, const TaudioTagPtr& b) {
-            const int r = CompareAudioTags(*a, *b, tstTrackFilename, 1);
-            return r != 0 ? r < 0 : CompareStr(a->Filename(), b->Filename()) < 0;
-        });
+        std::stable_sort(tags.begin(), tags.end(),
+                         [](const TaudioTagPtr& a, const TaudioTagPtr& b) {
+                             const int r = CompareAudioTags(*a, *b, tstTrackFilename, 1);
+                             return r != 0 ? r < 0 : CompareStr(a->Filename(), b->Filename()) < 0;
+                         });
         std::vector<TaudioTagPtr> kept;
         for (auto it = tags.rbegin(); it != tags.rend(); ++it)
             if (kept.empty() || (*it)->Filename() != kept.back()->Filename()) kept.push_back(*it);

@@ -309,7 +309,7 @@ public:
     // (never in a folder that cannot be written).
     void ScanFolder(const QString& Folder, bool KeepExisting, TStringList* Lookup, bool ForceRead);
     // The folder, then its subfolders in name order (hidden ones and
-    // symbolic links to folders are left out).
+    // symbolic links to folders are left out). An empty name scans nothing.
     void ScanFolderTree(const QString& Folder, bool KeepExisting, bool ForceRead,
                         TStringList* Lookup);
     // Each folder's tree while no cancel is requested; Scanning meanwhile.
@@ -381,10 +381,8 @@ public:
     // The files an M3U playlist names, each completed with the playlist's
     // folder when relative ("\\" read as "/"); comment lines skipped.
     static QStringList ReadM3UFileNames(const QString& FileName);
-    // Inside one update: adds the playlist's files (the library's tag from
-    // FileLookup when it has the file, else a tag read from the file; names
-    // of missing files add nothing); without Append the list is replaced
-    // and Filename := FileName.
+    // Inside one update: the playlist's files through AddFiles (replacing
+    // the tags without Append); without Append Filename := FileName.
     void LoadM3U(const QString& FileName, bool Append);
     // Writes the list as an M3U playlist (see the .cpp); Filename :=
     // FileName. False (logged) when the file could not be written.

@@ -91,6 +91,7 @@ void TaudioTagListList::Detach(TaudioTagList* List) {
 
 TaudioTagList* TaudioTagListList::AddList(TaudioTagList* List, int Index) {
     if (!List) return nullptr;
+    if (HoldsList(List)) return List;  // held once: a second entry would be freed twice
     if (Index == -1)
         FTitles.AddObject(List->Title(), List);
     else

@@ -72,6 +72,7 @@ public:
     // ---- Contents
     // Adds List (nullptr gives nullptr) at its sorted place for Index -1,
     // else inserts it at Index (EStringListError while sorted); returns it.
+    // A list already held is not added again.
     TaudioTagList* AddList(TaudioTagList* List, int Index = -1);
     // A new list (owned by the collection) holding copies of Source's tags.
     TaudioTagList* AddCopyOfList(const TaudioTagList& Source, const QString& Title, int Index = -1);
@@ -128,6 +129,9 @@ public:
 protected:
     // A member list's OnChange / OnModeChanged.
     void PlaylistChanged(TObject* Sender);
+    // Whether List is already a member (AddList asks; descendants that
+    // index their lists answer without a scan).
+    virtual bool HoldsList(const TaudioTagList* List) const { return IndexOfList(List) >= 0; }
 
 private:
     void Attach(TaudioTagList* List);

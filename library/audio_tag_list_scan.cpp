@@ -1,5 +1,6 @@
 // TaudioTagList: reading media files into tags, folder scans with their
 // per-folder cache files, merging and pruning, display lines and searches.
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 #include "foundation/app_log.h"
 #include "foundation/clock.h"
@@ -53,7 +53,7 @@ bool NameLess(const QFileInfo& A, const QFileInfo& B) {
 // The plain files of a folder in name order: no folders, no hidden files, no
 // devices, pipes or sockets (reading one could block).
 QFileInfoList FolderFiles(const QString& Path) {
-    QFileInfoList files = QDir(Path).entryInfoList(QDir::Files | QDir::Readable, QDir::Unsorted);
+    QFileInfoList files = QDir(Path).entryInfoList(QDir::Files, QDir::Unsorted);
     std::sort(files.begin(), files.end(), NameLess);
     return files;
 }
@@ -61,8 +61,8 @@ QFileInfoList FolderFiles(const QString& Path) {
 // The subfolders in name order, without hidden ones and without symbolic
 // links (which could lead round in a circle).
 QFileInfoList SubFolders(const QString& Path) {
-    QFileInfoList dirs =
-        QDir(Path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    QFileInfoList dirs = QDir(Path).entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     std::sort(dirs.begin(), dirs.end(), NameLess);
     return dirs;
 }
@@ -125,6 +125,22 @@ void LoadCacheFile(const QString& FileName, std::vector<TaudioTagPtr>& Tags) {
     Tags = list.Items();
 }
 
+// A cache file name is a plain name inside the folder.
+bool PlainFileName(const QString& Name) {
+    return !Name.isEmpty() && Name != "." && Name != ".." && !Name.contains('/') &&
+           !Name.contains('\\');
+}
+
+// An existing file is replaced by a cache only when it is one (or too short
+// to be anything): a media file that happens to bear the cache's name stays.
+bool MayReplace(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.exists()) return true;
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(4);
+    return head.size() < 4 || head == "ZATL";
+}
+
 // A cache can always be made again, so it is written through a temporary
 // file and renamed into place without waiting for the disk.
 bool SaveCacheFile(const QString& FileName, const std::vector<TaudioTagPtr>& Tags) {
@@ -158,7 +174,8 @@ bool SaveCacheFile(const QString& FileName, const std::vector<TaudioTagPtr>& Tag
 
 // A new tag for the file read through the program's loader; nullptr when no
 // plug-in read it.
-TaudioTagPtr ReadFileTag(const TaudioTagList& List, const QString& FileName, const QFileInfo& Info) {
+TaudioTagPtr ReadFileTag(const TaudioTagList& List, const QString& FileName,
+                         const QFileInfo& Info) {
     TtaggerRecordRef record;
     try {
         record = TaggerLoader().ReadTags(FileName, TtagReadReport::Log);
@@ -234,6 +251,7 @@ void TaudioTagList::AddFiles(const QStringList& FileNames, bool KeepExisting) {
 
 void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TStringList* Lookup,
                                bool ForceRead) {
+    if (Folder.trimmed().isEmpty()) return;  // not the root of the file system
     const QString path = WithTrailingSlash(Folder);
     if (FMediaSupportLevel != TaggerLoader().MediaSupportLevel())
         TaggerLoader().SetMediaSupportLevel(FMediaSupportLevel);
@@ -260,7 +278,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
 
             // The cache: the folder's tags by file name, as last saved.
             const QString dataFile = path + FDataFileName;
-            const bool useCache = FSaveDataFiles && !ForceRead && !FDataFileName.isEmpty();
+            const bool useCache = FSaveDataFiles && !ForceRead && PlainFileName(FDataFileName);
             QHash<QString, TaudioTagPtr> cached;
             if (useCache && FileExists(dataFile)) {
                 std::vector<TaudioTagPtr> tags;
@@ -293,8 +311,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
                 TDateTime time = 0;
                 const bool timed = FileTime(info, time);
                 const TaudioTagPtr fromCache = cached.take(name);
-                const bool unchanged =
-                    fromCache && timed && SameSecond(fromCache->ModDate(), time);
+                const bool unchanged = fromCache && timed && SameSecond(fromCache->ModDate(), time);
                 TaudioTagPtr tag = LookupTag(Lookup, full);
                 if (tag) {
                     if (ForceRead || !timed || !SameSecond(tag->ModDate(), time)) {
@@ -327,7 +344,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             if (!cached.isEmpty() && !FCancelRequested) stale = true;  // listed files are gone
 
             if (useCache && stale && !FCancelRequested && !folderTags.empty() &&
-                FolderWritable(path))
+                FolderWritable(path) && MayReplace(dataFile))
                 SaveCacheFile(dataFile, folderTags);
 
             for (const TaudioTagPtr& t : found.Items()) AddTag(t);
@@ -347,6 +364,11 @@ void TaudioTagList::ScanFolderTree(const QString& Folder, bool KeepExisting, boo
     BeginUpdate();
     try {
         if (!KeepExisting) Clear();
+        // An empty name is no folder (not the root of the file system).
+        if (Folder.trimmed().isEmpty()) {
+            EndUpdate();
+            return;
+        }
         ScanFolder(Folder, true, Lookup, ForceRead);
         for (const QFileInfo& dir : SubFolders(WithTrailingSlash(Folder))) {
             if (FCancelRequested) break;

@@ -10,6 +10,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/ini_files.h"
+#include "library/audio_tag_list_list.h"
 #include "foundation/log.h"
 #include "foundation/my_csv.h"
 #include "foundation/random_source.h"
@@ -414,6 +415,12 @@ TdynamicTagInfoPtr TdynamicTagInfoList::Attach(TaudioTag& Tag) {
 void TdynamicTagInfoList::AttachList(const TaudioTagList& TagList) {
     Guard g(FLock);
     for (const TaudioTagPtr& tag : TagList.Items()) InfoOfTag(*tag);
+}
+
+void TdynamicTagInfoList::AttachToLists(const TaudioTagListList& ListOfLists) {
+    Guard g(FLock);
+    for (int i = 0; i < ListOfLists.Count(); ++i)
+        if (const TaudioTagList* list = ListOfLists.GetList(i)) AttachList(*list);
 }
 
 void TdynamicTagInfoList::SetTagLookup(TStringList* List) {

@@ -26,6 +26,8 @@
 #include "foundation/sysutils.h"
 #include "library/audio_tag.h"
 
+class TaudioTagListList;
+
 class QIODevice;
 class QByteArray;
 class TMemIniFile;
@@ -160,6 +162,8 @@ public:
     // nothing made) when there is none.
     TdynamicTagInfoPtr Attach(TaudioTag& Tag);
     void AttachList(const TaudioTagList& TagList);
+    // AttachList for every list of the collection.
+    void AttachToLists(const TaudioTagListList& ListOfLists);
     // The library's file-name lookup (objects: its tags), not owned: its
     // owner keeps it alive while it is set and changes it only on the
     // thread that uses this list. Setting it links every record whose name

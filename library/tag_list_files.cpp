@@ -129,15 +129,18 @@ void WriteInteger(TbinaryWriter& out, int32_t v) {
 // A text value; wide text only for property values, never list lines.
 void WriteText(TbinaryWriter& out, const QString& s, bool allowWide) {
     if (IsAscii(s)) {
-        const QByteArray b = s.toLatin1();
-        if (b.size() <= 255) {
-            out.WriteUInt8(vaString);
-            out.WriteUInt8(uint8_t(b.size()));
+        if (s.size() <= 255) {
+            char b[2 + 255];
+            b[0] = char(vaString);
+            b[1] = char(s.size());
+            for (qsizetype i = 0; i < s.size(); ++i) b[2 + i] = char(s[i].unicode());
+            out.WriteBytes(b, 2 + s.size());
         } else {
+            const QByteArray b = s.toLatin1();
             out.WriteUInt8(vaLString);
             out.WriteInt32(int32_t(b.size()));
+            out.WriteBytes(b);
         }
-        out.WriteBytes(b);
         return;
     }
     const QByteArray utf8 = s.toUtf8();
@@ -185,10 +188,28 @@ bool ReadShortBytes(TbinaryReader& in, QByteArray& b) {
     return in.ReadUInt8(n) && in.ReadBytes(n, b);
 }
 
-bool ReadLongBytes(TbinaryReader& in, QByteArray& b) {
+// A short string looked at in place: Data points into the reader's bytes.
+bool ReadShortView(TbinaryReader& in, const char*& data, int& size) {
+    uint8_t n;
+    if (!in.ReadUInt8(n) || n > in.Remaining()) {
+        in.Fail();
+        return false;
+    }
+    data = in.Current();
+    size = n;
+    return in.Skip(n);
+}
+
+// Length-prefixed text bytes looked at in place.
+bool ReadLongView(TbinaryReader& in, const char*& data, qsizetype& size) {
     int32_t n;
-    if (!in.ReadInt32(n)) return false;
-    return in.ReadBytes(n, b);  // fails for a negative length or one past the end
+    if (!in.ReadInt32(n) || n < 0 || n > in.Remaining()) {
+        in.Fail();
+        return false;
+    }
+    data = in.Current();
+    size = n;
+    return in.Skip(n);
 }
 
 bool ReadValue(TbinaryReader& in, uint8_t type, Tvalue& v, int depth) {
@@ -281,21 +302,23 @@ bool ReadValue(TbinaryReader& in, uint8_t type, Tvalue& v, int depth) {
             return true;
         }
         case vaString:
-        case vaIdent:
-            if (!ReadShortBytes(in, b)) return false;
+        case vaIdent: {
+            const char* data;
+            int n;
+            if (!ReadShortView(in, data, n)) return false;
             v.kind = Tvalue::Text;
-            v.s = DecodeAnsiText(b);
+            v.s = DecodeAnsiText(data, n);
             return true;
+        }
         case vaLString:
-            if (!ReadLongBytes(in, b)) return false;
+        case vaUTF8String: {
+            const char* data;
+            qsizetype n;
+            if (!ReadLongView(in, data, n)) return false;
             v.kind = Tvalue::Text;
-            v.s = DecodeAnsiText(b);
+            v.s = type == vaLString ? DecodeAnsiText(data, n) : QString::fromUtf8(data, n);
             return true;
-        case vaUTF8String:
-            if (!ReadLongBytes(in, b)) return false;
-            v.kind = Tvalue::Text;
-            v.s = QString::fromUtf8(b);
-            return true;
+        }
         case vaWString: {
             int32_t n;
             if (!in.ReadInt32(n) || n < 0 || n > in.Remaining() / 2 ||
@@ -512,13 +535,11 @@ void Apply(TaudioTag& tag, int p, const Tvalue& v) {
 
 // The property of a stored name (ignoring case), starting the search at the
 // one expected next; -1 when unknown.
-int FindProp(const QByteArray& name, int hint) {
+int FindProp(const char* name, int size, int hint) {
     for (int k = 0; k < tpCount; ++k) {
         const int p = (hint + k) % tpCount;
         const char* n = kPropNames[p];
-        if (qsizetype(std::strlen(n)) == name.size() &&
-            qstrnicmp(n, name.constData(), name.size()) == 0)
-            return p;
+        if (int(std::strlen(n)) == size && qstrnicmp(n, name, size) == 0) return p;
     }
     return -1;
 }
@@ -585,14 +606,16 @@ bool ReadAudioTagRecord(TbinaryReader& In, TaudioTagPtr& Tag) {
     if (qstricmp(className.constData(), "TaudioTag") == 0) tag = std::make_shared<TaudioTag>();
     int hint = 0;
     for (;;) {
-        if (!ReadShortBytes(In, name)) return false;
-        if (name.isEmpty()) break;  // end of properties
+        const char* propName;
+        int propSize;
+        if (!ReadShortView(In, propName, propSize)) return false;
+        if (propSize == 0) break;  // end of properties
         uint8_t type;
         if (!In.ReadUInt8(type)) return false;
         Tvalue value;
         if (!ReadValue(In, type, value, 0)) return false;
         if (!tag) continue;
-        const int p = FindProp(name, hint);
+        const int p = FindProp(propName, propSize, hint);
         if (p < 0) continue;
         hint = p + 1;
         Apply(*tag, p, value);
@@ -823,7 +846,7 @@ bool TaudioTagList::SaveToFile(const QString& FileName) {
         return false;
     }
     QByteArray bytes;
-    bytes.reserve(qsizetype(FItems.size()) * 256 + 64);
+    bytes.reserve(qsizetype(FItems.size()) * 512 + 64);
     TbinaryWriter writer(bytes);
     FDataSize = SaveToBinaryStream(writer);
     return SaveBytesToFile(FileName, bytes);
@@ -902,29 +925,7 @@ QStringList TaudioTagList::ReadM3UFileNames(const QString& FileName) {
 void TaudioTagList::LoadM3U(const QString& FileName, bool Append) {
     BeginUpdate();
     try {
-        if (!Append) Clear();
-        if (QFileInfo(FileName).isFile()) {
-            const QStringList names = ReadM3UFileNames(FileName);
-            DoListProcessStart(QStringLiteral("Adding Files..."));
-            for (int i = 0; i < names.size(); ++i) {
-                const QString& name = names[i];
-                TaudioTagPtr added;
-                int at = -1;
-                TaudioTag* known = nullptr;
-                if (FFileLookup && FFileLookup->Find(name, at))
-                    known = dynamic_cast<TaudioTag*>(FFileLookup->Objects(at));
-                if (known) {
-                    added = AddCopy(*known);
-                } else if (QFileInfo(name).isFile()) {
-                    auto tag = std::make_shared<TaudioTag>();
-                    tag->SetFilename(name);
-                    tag->ReadTags(TtagReadReport::Log);
-                    if (AddTag(tag)) added = tag;
-                }
-                DoListProcess(i, int(names.size()), added);
-            }
-            DoListProcessFinished();
-        }
+        if (QFileInfo(FileName).isFile()) AddFiles(ReadM3UFileNames(FileName), Append);
         if (!Append) SetFilename(FileName);
     } catch (const std::exception& e) {
         LogMessage(QString("Cannot read the playlist %1: %2").arg(FileName, ExceptionMessage(e)));

@@ -18,10 +18,11 @@ const QString kCompilationsName = QStringLiteral("[Compilations]");
 namespace {
 
 // The folder of a file name with its trailing separator ("\" counts as one).
-QString FolderOf(const QString& FileName) {
+QStringView FolderView(const QString& FileName) {
     const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
-    return p < 0 ? QString() : FileName.left(p + 1);
+    return p < 0 ? QStringView() : QStringView(FileName).left(p + 1);
 }
+
 
 QString FileNameOnly(const QString& FileName) {
     const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
@@ -97,9 +98,17 @@ bool TtagGroupList::Holds(const TaudioTagList* List) const {
     return List && FHeld.contains(List);
 }
 
+bool TtagGroupList::HoldsList(const TaudioTagList* List) const {
+    // The list being added is registered before AddList asks.
+    return List != FAdding && Holds(List);
+}
+
 TaudioTagList* TtagGroupList::GetListByTitle(const QString& Title) const {
+    if (auto exact = FExact.constFind(Title); exact != FExact.cend()) return *exact;
     auto it = FByTitle.constFind(Key(Title));
-    return it == FByTitle.cend() || it->empty() ? nullptr : it->back();
+    if (it == FByTitle.cend() || it->empty()) return nullptr;
+    FExact.insert(Title, it->back());
+    return it->back();
 }
 
 std::vector<TaudioTagList*> TtagGroupList::ListsByTitle(const QString& Title) const {
@@ -109,10 +118,20 @@ std::vector<TaudioTagList*> TtagGroupList::ListsByTitle(const QString& Title) co
 }
 
 void TtagGroupList::AddListSorted(const ListPtr& List) {
-    if (!List) return;
+    // A list is held once (linking albums twice adds nothing twice).
+    if (!List || Holds(List.get())) return;
     FHeld.insert(List.get(), List);
-    FByTitle[Key(List->Title())].push_back(List.get());
-    AddList(List.get(), -1);
+    std::vector<TaudioTagList*>& same = FByTitle[Key(List->Title())];
+    if (!same.empty()) FExact.clear();  // the new list comes first now
+    same.push_back(List.get());
+    FAdding = List.get();
+    try {
+        AddList(List.get(), -1);
+    } catch (...) {
+        FAdding = nullptr;
+        throw;
+    }
+    FAdding = nullptr;
 }
 
 void TtagGroupList::Delete(int Index) {
@@ -120,6 +139,7 @@ void TtagGroupList::Delete(int Index) {
     if (!list) return;
     // Kept alive until the base has let go of it.
     const ListPtr keep = FHeld.take(list);
+    FExact.clear();
     auto it = FByTitle.find(Key(list->Title()));
     if (it != FByTitle.end()) {
         it->erase(std::remove(it->begin(), it->end(), list), it->end());
@@ -135,6 +155,7 @@ void TtagGroupList::Clear() {
     TaudioTagListList::Clear();
     FHeld.clear();
     FByTitle.clear();
+    FExact.clear();
 }
 
 // ---- TaudioTagAlbum ----------------------------------------------------------
@@ -186,8 +207,11 @@ bool TaudioTagAlbum::AddTag(const TaudioTagPtr& Tag) {
 
 TaudioTagAlbumList::TaudioTagAlbumList(TComponent* AOwner) : TtagGroupList(AOwner) {}
 
-QString TaudioTagAlbumList::FolderKey(const QString& Title, const QString& Folder) {
-    return Title.toCaseFolded() + QChar(0) + Folder;
+QString TaudioTagAlbumList::FolderKey(const QString& Title, QStringView Folder) {
+    QString key;
+    key.reserve(Title.size() + 1 + Folder.size());
+    key.append(Title).append(QChar(0)).append(Folder);
+    return key;
 }
 
 TaudioTagAlbum* TaudioTagAlbumList::GetAlbum(int Index) const {
@@ -201,7 +225,7 @@ TaudioTagAlbumPtr TaudioTagAlbumList::GetAlbumPtr(int Index) const {
 TaudioTagAlbum* TaudioTagAlbumList::AddAlbum(const TaudioTagAlbumPtr& Album) {
     if (!Album) return nullptr;
     if (Album->GetCount() > 0)
-        FByFolder.insert(FolderKey(Album->Title(), FolderOf(Album->GetTag(0)->Filename())),
+        FByFolder.insert(FolderKey(Album->Title(), FolderView(Album->GetTag(0)->Filename())),
                          Album.get());
     AddListSorted(Album);
     return Album.get();
@@ -219,27 +243,26 @@ TaudioTagAlbum* TaudioTagAlbumList::CreateAlbum(const QString& Title, const QStr
 
 void TaudioTagAlbumList::AddTag(const TaudioTagPtr& Tag) {
     if (!Tag || Tag->Album().isEmpty()) return;
-    const QString folder = FolderOf(Tag->Filename());
-    TaudioTagAlbum* album = nullptr;
-    // Fast path: the album last made for this title and folder.
-    if (TaudioTagAlbum* hit = FByFolder.value(FolderKey(Tag->Album(), folder))) {
-        if (Holds(hit) && hit->GetCount() > 0 && FolderOf(hit->GetTag(0)->Filename()) == folder &&
-            SameTextCI(hit->Title(), Tag->Album()))
-            album = hit;
-    }
+    const QStringView folder = FolderView(Tag->Filename());
+    auto inFolder = [&](const TaudioTagList* list) {
+        return list->GetCount() > 0 && FolderView(list->GetTag(0)->Filename()) == folder;
+    };
+    // Fast path: the album last used for this title (as written) and folder.
+    const QString key = FolderKey(Tag->Album(), folder);
+    TaudioTagAlbum* album = FByFolder.value(key);
+    if (album && !(Holds(album) && inFolder(album) && SameTextCI(album->Title(), Tag->Album())))
+        album = nullptr;
     if (!album) {
         for (TaudioTagList* list : ListsByTitle(Tag->Album())) {
-            if (list->GetCount() > 0 && FolderOf(list->GetTag(0)->Filename()) == folder) {
+            if (inFolder(list)) {
                 album = static_cast<TaudioTagAlbum*>(list);
                 break;
             }
         }
+        if (!album) album = CreateAlbum(Tag->Album(), Tag->RealArtist());
+        FByFolder.insert(key, album);
     }
-    const bool created = !album;
-    if (created) album = CreateAlbum(Tag->Album(), Tag->RealArtist());
     album->AddTag(Tag);
-    if (created || !FByFolder.contains(FolderKey(Tag->Album(), folder)))
-        FByFolder.insert(FolderKey(Tag->Album(), folder), album);
 }
 
 void TaudioTagAlbumList::DetectCompilations() {
@@ -275,7 +298,7 @@ void TaudioTagAlbumList::DoChange() {
 
 void TaudioTagAlbumList::Delete(int Index) {
     if (TaudioTagAlbum* album = GetAlbum(Index); album && album->GetCount() > 0) {
-        auto it = FByFolder.find(FolderKey(album->Title(), FolderOf(album->GetTag(0)->Filename())));
+        auto it = FByFolder.find(FolderKey(album->Title(), FolderView(album->GetTag(0)->Filename())));
         if (it != FByFolder.end() && *it == album) FByFolder.erase(it);
     }
     TtagGroupList::Delete(Index);
@@ -931,3 +954,113 @@ bool TaudioTagCategoryList::SaveIndexFile(const QString& FileName) const {
 bool TaudioTagCategoryList::LoadIndexFile(const QString& FileName, const TaudioTagList& Master) {
     return LoadIndexBytes(*this, FileName, Master);
 }
+
+// ---- Published properties ----------------------------------------------------
+namespace {
+
+TaudioTagArtistList* AL(TObject* o) {
+    return static_cast<TaudioTagArtistList*>(o);
+}
+TaudioTagCategoryList* CL(TObject* o) {
+    return static_cast<TaudioTagCategoryList*>(o);
+}
+TaudioTagCategory* CG(TObject* o) {
+    return static_cast<TaudioTagCategory*>(o);
+}
+
+const char* const kYearModeNames[] = {"ymYears", "ymDecades"};
+
+#define HM_BOOL_PROP(Name, Cast, Default)                                              \
+    PropBoolean(                                                                       \
+        #Name, [](TObject* o) { return Variant(Cast(o)->Name()); },                    \
+        [](TObject* o, const Variant& v) { Cast(o)->Set##Name(v.ToBool()); })          \
+        .WithDefault(Default)
+
+}  // namespace
+
+const TpropTable& TaudioTagArtistList::Table() {
+    static const TpropTable table{
+        "TaudioTagArtistList",
+        &TaudioTagListList::Table(),
+        {
+            PropText(
+                "MappingListFile", [](TObject* o) { return Variant(AL(o)->MappingListFile()); },
+                [](TObject* o, const Variant& v) { AL(o)->SetMappingListFile(v.ToString()); }),
+            HM_BOOL_PROP(IsAlphaList, AL, 0),
+            HM_BOOL_PROP(UseCompilations, AL, 1),
+            HM_BOOL_PROP(UseNoName, AL, 1),
+            HM_BOOL_PROP(MapThe, AL, 0),
+            HM_BOOL_PROP(MappingsNoDuplicates, AL, 0),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagCategoryList::Table() {
+    static const TpropTable table{
+        "TaudioTagCategoryList",
+        &TaudioTagListList::Table(),
+        {
+            HM_BOOL_PROP(UseArtists, CL, 1),
+            HM_BOOL_PROP(UseAlbums, CL, 1),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagYearList::Table() {
+    static const TpropTable table{
+        "TaudioTagYearList",
+        &TaudioTagCategoryList::Table(),
+        {
+            PropEnum(
+                "Mode", "TaudioTagYearMode", kYearModeNames, 2,
+                [](TObject* o) { return Variant(int(static_cast<TaudioTagYearList*>(o)->Mode())); },
+                [](TObject* o, const Variant& v) {
+                    static_cast<TaudioTagYearList*>(o)->SetMode(TaudioTagYearMode(v.ToInt32()));
+                })
+                .WithDefault(ymYears),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagCategory::Table() {
+    static const TpropTable table{
+        "TaudioTagCategory",
+        &TaudioTagList::Table(),
+        {
+            HM_BOOL_PROP(UseArtists, CG, 1),
+            HM_BOOL_PROP(UseAlbums, CG, 1),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagGenre::Table() {
+    static const TpropTable table{
+        "TaudioTagGenre",
+        &TaudioTagCategory::Table(),
+        {
+            PropText(
+                "Genre", [](TObject* o) { return Variant(static_cast<TaudioTagGenre*>(o)->Genre()); },
+                [](TObject* o, const Variant& v) {
+                    static_cast<TaudioTagGenre*>(o)->SetGenre(v.ToString());
+                })
+                .NotStored(),
+        }};
+    return table;
+}
+
+const TpropTable& TaudioTagYear::Table() {
+    static const TpropTable table{
+        "TaudioTagYear",
+        &TaudioTagCategory::Table(),
+        {
+            PropText(
+                "Year", [](TObject* o) { return Variant(static_cast<TaudioTagYear*>(o)->Year()); },
+                [](TObject* o, const Variant& v) {
+                    static_cast<TaudioTagYear*>(o)->SetYear(v.ToString());
+                })
+                .NotStored(),
+        }};
+    return table;
+}
+
+#undef HM_BOOL_PROP

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/event_lists.h"
+#include "foundation/published_properties.h"
 #include "foundation/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/audio_tag_list_list.h"
@@ -35,7 +36,7 @@ extern const QString kCompilationsName;  // "[Compilations]"
 // albums are albums of the album grouping), found by title through a hash.
 // The collection's own OwnsObjects never frees a list here. Groups are
 // found by the title they were added with: a grouping's lists are not
-// renamed.
+// renamed, and they are added through the grouping, not the base AddList.
 class TtagGroupList : public TaudioTagListList {
 public:
     using ListPtr = std::shared_ptr<TaudioTagList>;
@@ -58,13 +59,20 @@ public:
     void Clear() override;
 
 protected:
-    // Adds at the list's title place (AddList); Changed follows.
+    // Adds at the list's title place (AddList); Changed follows. A list
+    // already held is not added again.
     void AddListSorted(const ListPtr& List);
+    // Through the hash of held lists.
+    bool HoldsList(const TaudioTagList* List) const override;
 
 private:
     static QString Key(const QString& Title) { return Title.toCaseFolded(); }
 
     QHash<const TaudioTagList*, ListPtr> FHeld;
+    const TaudioTagList* FAdding = nullptr;
+    // Exact title -> GetListByTitle's answer (saves case folding on the
+    // common path); emptied whenever an answer may change.
+    mutable QHash<QString, TaudioTagList*> FExact;
     // Title key -> lists in the order they were added (a list goes before
     // the lists of an equal title, so collection order is the reverse).
     QHash<QString, std::vector<TaudioTagList*>> FByTitle;
@@ -146,9 +154,9 @@ protected:
     void DoChange() override;
 
 private:
-    static QString FolderKey(const QString& Title, const QString& Folder);
+    static QString FolderKey(const QString& Title, QStringView Folder);
     void AddLoaded(const std::vector<TaudioTagAlbumPtr>& Albums);
-    QHash<QString, TaudioTagAlbum*> FByFolder;  // title + folder of the first tag
+    QHash<QString, TaudioTagAlbum*> FByFolder;  // title as written + folder of the first tag
 };
 
 // ---- Artists ------------------------------------------------------------
@@ -180,7 +188,10 @@ public:
     explicit TaudioTagArtistList(TComponent* AOwner = nullptr);
     ~TaudioTagArtistList() override;
 
-    // ---- Settings
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
+
+    // ---- Published
     const QString& MappingListFile() const { return FMappingListFile; }
     // Loads Mappings from the file when it exists, else empties them.
     void SetMappingListFile(const QString& Value);
@@ -264,6 +275,10 @@ public:
     explicit TaudioTagCategory(TComponent* AOwner = nullptr);
     ~TaudioTagCategory() override;
 
+    // UseArtists and UseAlbums after the tag list's own.
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
+
     bool UseArtists() const { return FUseArtists; }
     void SetUseArtists(bool Value) { FUseArtists = Value; }
     bool UseAlbums() const { return FUseAlbums; }
@@ -294,6 +309,9 @@ private:
 class TaudioTagGenre : public TaudioTagCategory {
 public:
     using TaudioTagCategory::TaudioTagCategory;
+    // Genre (the title), then UseArtists and UseAlbums.
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
     QString Genre() const { return Title(); }
     void SetGenre(const QString& Value) { SetTitle(Value); }
 };
@@ -301,6 +319,9 @@ public:
 class TaudioTagYear : public TaudioTagCategory {
 public:
     using TaudioTagCategory::TaudioTagCategory;
+    // Year (the title), then UseArtists and UseAlbums.
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
     QString Year() const { return Title(); }
     void SetYear(const QString& Value) { SetTitle(Value); }
 };
@@ -310,6 +331,9 @@ class TaudioTagCategoryList : public TtagGroupList {
 public:
     explicit TaudioTagCategoryList(TComponent* AOwner = nullptr);
     ~TaudioTagCategoryList() override;
+
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
 
     // Stored settings: every new group gets its own UseArtists and
     // UseAlbums switched on.
@@ -375,6 +399,9 @@ enum TaudioTagYearMode : int { ymYears = 0, ymDecades = 1 };
 class TaudioTagYearList : public TaudioTagCategoryList {
 public:
     using TaudioTagCategoryList::TaudioTagCategoryList;
+
+    static const TpropTable& Table();
+    const TpropTable* PublishedProperties() const override { return &Table(); }
     TaudioTagYearMode Mode() const { return FMode; }
     void SetMode(TaudioTagYearMode Value) { FMode = Value; }
     TaudioTagYear* CreateYear(const QString& Name);

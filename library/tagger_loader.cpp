@@ -57,12 +57,15 @@ bool SiblingExistsAnyCase(const QString& FileName, const QString& Extension) {
     thread_local int64_t cachedChanged = -1;
     thread_local QSet<QString> cachedNames;
     if (folder != cachedFolder || changed != cachedChanged) {
+        // A listing is reused while the folder's time stays the same; that is
+        // safe once the listing began clearly after the folder's last change,
+        // since any later change stamps the folder with a later time.
+        const int64_t listed = QDateTime::currentMSecsSinceEpoch() * 1000000;
         cachedNames.clear();
         for (const QString& name :
              QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
             cachedNames.insert(name.toLower());
-        const int64_t now = QDateTime::currentMSecsSinceEpoch() * 1000000;
-        const bool settled = now - changed > int64_t(2) * 1000000000;
+        const bool settled = listed - changed > int64_t(50) * 1000000;
         cachedFolder = settled ? folder : QString();
         cachedChanged = settled ? changed : -1;
     }

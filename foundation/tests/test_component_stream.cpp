@@ -127,6 +127,27 @@ TEST(ComponentStreamTest, DatesListsAndTextKinds) {
     }
 }
 
+TEST(ComponentStreamTest, EightBitTextsReadAsUtf8OrWindows1252) {
+    // Files from elsewhere may hold 8-bit text in the short and long string
+    // types: Windows-1252 bytes and UTF-8 both read as what they mean.
+    struct Case {
+        const char* valueHex;
+        QString text;
+    } cases[] = {{"06 06 4D FC 6C 6C 65 72", QString::fromUtf8("Müller")},
+                 {"06 07 4D C3 BC 6C 6C 65 72", QString::fromUtf8("Müller")},
+                 {"0C 03 00 00 00 80 20 41", QString::fromUtf8("€ A")}};
+    for (const auto& c : cases) {
+        const QByteArray bytes = Header() + Entry("Artist", c.valueHex) + FromHex("00 00");
+        Ttrack back;
+        TbinaryReader r(bytes);
+        ASSERT_TRUE(ReadComponentRecord(r, [&](const QString&, const TpropTable*& table) -> TObject* {
+            table = back.PublishedProperties();
+            return &back;
+        })) << c.valueHex;
+        EXPECT_EQ(back.Artist, c.text) << c.valueHex;
+    }
+}
+
 TEST(ComponentStreamTest, ExtendedFloatsRoundTrip) {
     for (double d : {0.0, 1.0, -1.0, 0.5, 44197.123456789, 1e-310, 1e308, -3.25e-5}) {
         unsigned char b[10];

@@ -57,7 +57,8 @@ TEST(AccessDbSettings, DefaultConnectionString) {
     EXPECT_TRUE(text.contains("\r\nMode=Share Deny None;\r\n"));
     EXPECT_TRUE(text.contains("\r\nJet OLEDB:Engine Type=5;\r\n"));
     EXPECT_TRUE(text.contains("\r\nData Source=\"\";\r\n"));
-    EXPECT_TRUE(text.endsWith("Jet OLEDB:Compact Without Replica Repair=False;\r\nJet OLEDB:SFP=False;"));
+    EXPECT_TRUE(
+        text.endsWith("Jet OLEDB:Compact Without Replica Repair=False;\r\nJet OLEDB:SFP=False;"));
     db.DataSource = "/x/y.mdb";
     db.SFP = true;
     db.EngineType = 4;
@@ -118,8 +119,10 @@ TEST_F(AccessDbTest, InsertOrUpdateKeepsOneRowPerKey) {
     ASSERT_EQ(Db.ExecSQL("alter table RuntimeValues add fName varchar"), 0);
     ASSERT_EQ(Db.ExecSQL("alter table RuntimeValues add fValue varchar"), 0);
     const auto fields = List({"fName", "fValue"});
-    Db.InsertOrUpdate("RuntimeValues", "fName", *List({"'Cover'", "'one.jpg'"}), *fields, "'Cover'");
-    Db.InsertOrUpdate("RuntimeValues", "fName", *List({"'Cover'", "'two.jpg'"}), *fields, "'Cover'");
+    Db.InsertOrUpdate("RuntimeValues", "fName", *List({"'Cover'", "'one.jpg'"}), *fields,
+                      "'Cover'");
+    Db.InsertOrUpdate("RuntimeValues", "fName", *List({"'Cover'", "'two.jpg'"}), *fields,
+                      "'Cover'");
     EXPECT_EQ(Db.QueryValue("select count(*) from RuntimeValues"), "1");
     EXPECT_EQ(Db.QueryValue("select fValue from RuntimeValues where fName='cover'"), "two.jpg");
     // The placeholder column of the column-less table is gone.
@@ -155,6 +158,44 @@ TEST_F(AccessDbTest, FailingStatementsAreKeptAndLoggedButExistingIndexesAreNot) 
     EXPECT_TRUE(Db.LastError().isEmpty());
 }
 
+TEST_F(AccessDbTest, StatementsCannotReachOtherFiles) {
+    const QString other = Dir.filePath("other.db");
+    EXPECT_EQ(Db.ExecSQL(QString("attach database '%1' as o").arg(other)), -1);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    ASSERT_TRUE(WriteFileBytes(other, "a,b\r\n1,2\r\n"));
+    EXPECT_EQ(
+        Db.ExecSQL(
+            QString("create virtual table Sneak using hm_csv('%1', ',', 'a', 'b')").arg(other)),
+        -1);
+    EXPECT_FALSE(Db.TableNames().contains("Sneak"));
+    // Linking through the program still works.
+    EXPECT_TRUE(Db.LinkTextTable(Dir.path(), "other.db", "Linked"));
+    EXPECT_EQ(Db.QueryValue("select b from Linked"), "2");
+    EXPECT_EQ(
+        Db.ExecSQL(
+            QString("create virtual table Sneak using hm_csv('%1', ',', 'a', 'b')").arg(other)),
+        -1);
+}
+
+TEST_F(AccessDbTest, LongAndDeepStatementsEndInTime) {
+    // Many "(...)+" terms and many TOP subqueries are translated in one pass
+    // each; SQLite's own limits then refuse what is too deep.
+    QString sum = "select 0";
+    for (int i = 0; i < 900; ++i) sum += "+(1)";
+    EXPECT_EQ(Db.QueryValue(sum), "900") << Db.LastError().toStdString();
+    for (int i = 0; i < 50000; ++i) sum += "+(1)";
+    EXPECT_EQ(Db.ExecSQL(sum), -1);
+    EXPECT_TRUE(Db.LastError().contains("too large")) << Db.LastError().toStdString();
+    QString nested = "select count(*) from (select top 1 1 as a)";
+    for (int i = 0; i < 400; ++i) nested += " union all select count(*) from (select top 1 1 as a)";
+    EXPECT_EQ(Db.ExecSQL(nested), 0) << Db.LastError().toStdString();
+    for (int i = 0; i < 20000; ++i)
+        nested += " union all select count(*) from (select top 1 1 as a)";
+    EXPECT_EQ(Db.ExecSQL(nested), -1);
+    EXPECT_EQ(Db.ExecSQL(QString(MaxSQLLength + 1, u' ') + "select 1"), -1);
+    EXPECT_EQ(Db.LastError(), "The SQL statement is too long.");
+}
+
 TEST_F(AccessDbTest, RowsAffectedAndReadOnlyStatements) {
     ASSERT_EQ(Db.ExecSQL("create table T (A int)"), 0);
     EXPECT_EQ(Db.ExecSQL("insert into T values (1)"), 1);
@@ -176,8 +217,10 @@ TEST(AccessDbRoutines, Quoting) {
 
 TEST_F(AccessDbTest, InsertRecordBracketsNamesAndUpdateRecordPairsFields) {
     ASSERT_EQ(Db.ExecSQL("create table [My Table] ([First Name] varchar, Age int)"), 0);
-    EXPECT_EQ(Db.InsertRecord("[My Table]", *List({"First Name", "Age"}), *List({"'Ann'", "30"})), 1);
-    EXPECT_EQ(Db.UpdateRecord("[My Table]", "Age", *List({"'Bea'"}), *List({"[First Name]"}), "30"), 1);
+    EXPECT_EQ(Db.InsertRecord("[My Table]", *List({"First Name", "Age"}), *List({"'Ann'", "30"})),
+              1);
+    EXPECT_EQ(Db.UpdateRecord("[My Table]", "Age", *List({"'Bea'"}), *List({"[First Name]"}), "30"),
+              1);
     EXPECT_EQ(Db.QueryValue("select [First Name] from [My Table]"), "Bea");
 }
 
@@ -200,14 +243,17 @@ TEST_F(AccessDbTest, BoundParametersCarryAnyText) {
 
 TEST_F(AccessDbTest, LinkedTextTableReadsTheCurrentFile) {
     const QString csv = Dir.filePath("people.csv");
-    ASSERT_TRUE(WriteFileBytes(csv, "Name,Age,Note\r\nAnn,30,\r\n\"Smith, Bob\",007,\"say \"\"hi\"\"\"\r\n"));
-    ASSERT_TRUE(Db.LinkTextTable(Dir.path(), "people#csv", "PeopleImport"));
+    ASSERT_TRUE(WriteFileBytes(
+        csv, "Name,Age,Note\r\nAnn,30,\r\n\"Smith, Bob\",007,\"say \"\"hi\"\"\"\r\n"));
+    ASSERT_TRUE(Db.LinkTextTable(Dir.path(), "people#csv", "PeopleImport"))
+        << Db.LastError().toStdString();
     EXPECT_EQ(Db.QueryValue("select count(*) from PeopleImport"), "2");
     // Empty fields are null, plain integers numbers, text compares ignoring case.
     EXPECT_EQ(Db.QueryValue("select count(*) from PeopleImport where Note is null"), "1");
     EXPECT_EQ(Db.QueryValue("select Name from PeopleImport where Age > 29 and Age < 31"), "Ann");
     EXPECT_EQ(Db.QueryValue("select Age from PeopleImport where Name='SMITH, BOB'"), "007");
-    EXPECT_EQ(Db.QueryValue("select Note from PeopleImport where Name like 'smith%'"), "say \"hi\"");
+    EXPECT_EQ(Db.QueryValue("select Note from PeopleImport where Name like 'smith%'"),
+              "say \"hi\"");
 
     ASSERT_TRUE(WriteFileBytes(csv, "Name,Age,Note\nAnn,30,\nBob,7,\nCid,8,x\n"));
     EXPECT_EQ(Db.QueryValue("select count(*) from PeopleImport"), "3");
@@ -227,15 +273,18 @@ TEST_F(AccessDbTest, LinkedTextTableReadsTheCurrentFile) {
 TEST_F(AccessDbTest, LinkedTextTableJoinsByLookup) {
     QByteArray a = "Filename,Rating\r\n", b = "Filename,Title\r\n";
     for (int i = 0; i < 2000; ++i) {
-        a += QByteArray("/m/") + QByteArray::number(i) + ".mp3," + QByteArray::number(i % 6) + "\r\n";
+        a += QByteArray("/m/") + QByteArray::number(i) + ".mp3," + QByteArray::number(i % 6) +
+             "\r\n";
         b += QByteArray("/M/") + QByteArray::number(i) + ".MP3,t" + QByteArray::number(i) + "\r\n";
     }
     ASSERT_TRUE(WriteFileBytes(Dir.filePath("stats.csv"), a));
     ASSERT_TRUE(WriteFileBytes(Dir.filePath("titles.csv"), b));
     ASSERT_TRUE(Db.LinkTextTable(Dir.path(), "stats.csv", "S"));
     ASSERT_TRUE(Db.LinkTextTable(Dir.path(), "titles.csv", "T"));
-    EXPECT_EQ(Db.QueryValue("select count(*) from T, S where T.Filename=S.Filename and S.Rating=5"), "333");
-    EXPECT_EQ(Db.QueryValue("select Title from T, S where T.Filename=S.Filename and S.Filename='/m/42.mp3'"),
+    EXPECT_EQ(Db.QueryValue("select count(*) from T, S where T.Filename=S.Filename and S.Rating=5"),
+              "333");
+    EXPECT_EQ(Db.QueryValue(
+                  "select Title from T, S where T.Filename=S.Filename and S.Filename='/m/42.mp3'"),
               "t42");
 }
 
@@ -283,10 +332,12 @@ TEST_F(AccessDbTest, JetStatementsGiveTheirResults) {
     for (const Case& c : cases) {
         QString text = "unset";
         Db.QueryValue(c.Jet, text);
-        EXPECT_EQ(text, QString::fromUtf8(c.Result)) << c.Jet << " -> " << Db.LastError().toStdString();
+        EXPECT_EQ(text, QString::fromUtf8(c.Result))
+            << c.Jet << " -> " << Db.LastError().toStdString();
     }
     QString now = Db.QueryValue("select now()");
-    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch())
         << now.toStdString();
 
     // select ... into keeps case-blind comparison; multi-table update.
@@ -294,7 +345,8 @@ TEST_F(AccessDbTest, JetStatementsGiveTheirResults) {
     EXPECT_EQ(Db.ExecSQL("insert into Copies select Name, mid(Name,5,4096)+\", The\" from People "
                          "where Name like 'The %'"),
               1);
-    EXPECT_EQ(Db.QueryValue("select Real from Copies where Name='THE GAMMA' and Real<>Name"), "Gamma, The");
+    EXPECT_EQ(Db.QueryValue("select Real from Copies where Name='THE GAMMA' and Real<>Name"),
+              "Gamma, The");
     EXPECT_EQ(Db.ExecSQL("update Copies, People set Copies.Real=People.Score where "
                          "Copies.Name=People.Name and People.Score>3"),
               3);
@@ -309,22 +361,28 @@ TEST(JetTranslation, Forms) {
         {"select \"it's\" & Name from T", "select 'it''s' || Name from T"},
         {"select a + b, a + 'x' from T", "select a + b, a || 'x' from T"},
         {"select * from T where D=#1/2/2003#", "select * from T where D='2003-01-02'"},
-        {"select * from T where D<#2003-01-02 1:02:03 PM#", "select * from T where D<'2003-01-02 13:02:03'"},
+        {"select * from T where D<#2003-01-02 1:02:03 PM#",
+         "select * from T where D<'2003-01-02 13:02:03'"},
         {"select top 5 * from T order by A", "select * from T order by A limit 5"},
-        {"select distinct top 1 A from (select top 3 A from T) ", "select distinct A from (select A from T limit 3)  limit 1"},
+        {"select distinct top 1 A from (select top 3 A from T) ",
+         "select distinct A from (select A from T limit 3)  limit 1"},
         {"select A, B into N from T where A=1", "select A, B  from T where A=1"},
-        {"update A, B set A.x=B.y, A.z = 1 where A.k=B.k", "update A set x=B.y, z = 1  from B where A.k=B.k"},
+        {"update A, B set A.x=B.y, A.z = 1 where A.k=B.k",
+         "update A set x=B.y, z = 1  from B where A.k=B.k"},
         {"update Albums set Albums.Artist='x'", "update Albums set Artist='x'"},
         {"create table Queue", "create table Queue (HmJetNoColumns integer)"},
-        {"alter table Q add Filename varchar", "alter table Q add column Filename text collate nocase"},
+        {"alter table Q add Filename varchar",
+         "alter table Q add column Filename text collate nocase"},
         {"alter table Q add column D datetime", "alter table Q add column D text"},
         {"create table T (A varchar(20), B int, C memo)",
          "create table T (A text collate nocase, B integer, C text collate nocase)"},
         {"select '#1/1/2000#', \"a\"\"b\"", "select '#1/1/2000#', 'a\"b'"},
-        {"select left(A,1), Right (A,2) from T left join U on T.k=U.k", "select hm_left(A,1), hm_right (A,2) from T left join U on T.k=U.k"},
+        {"select left(A,1), Right (A,2) from T left join U on T.k=U.k",
+         "select hm_left(A,1), hm_right (A,2) from T left join U on T.k=U.k"},
         {"select * from T where A = #not a date#", "select * from T where A = #not a date#"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TranslateJetSQL(c.Jet).Sql.simplified(), QString(c.Sql).simplified()) << c.Jet;
+    for (const Case& c : cases)
+        EXPECT_EQ(TranslateJetSQL(c.Jet).Sql.simplified(), QString(c.Sql).simplified()) << c.Jet;
     EXPECT_EQ(TranslateJetSQL("select A into [New T] from T").IntoTable, "[New T]");
     EXPECT_EQ(TranslateJetSQL("insert into N select A from T").IntoTable, "");
     EXPECT_EQ(TranslateJetSQL("alter table Q add X int").AlterTable, "Q");
@@ -351,7 +409,8 @@ TEST_F(AccessDbTest, GuiThreadAndWorkerWithItsOwnConnection) {
             ok ? ++reads : ++failures;
         }
     });
-    for (int i = 0; i < 300; ++i) ASSERT_EQ(Db.ExecSQL(QString("insert into T values (%1)").arg(i)), 1);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(Db.ExecSQL(QString("insert into T values (%1)").arg(i)), 1);
     while (reads < 10 && failures == 0) std::this_thread::yield();
     stop = true;
     worker.join();
@@ -375,4 +434,25 @@ TEST_F(AccessDbTest, ReplacingWaitsForOpenConnections) {
     EXPECT_FALSE(QFileInfo::exists(next));
     ASSERT_TRUE(Db.Connect());
     EXPECT_EQ(Db.TableNames(), QStringList{"Fresh"});
+}
+
+TEST_F(AccessDbTest, AnyStatementTextIsSafe) {
+    // Token soup from the forms the Jet layer rewrites: never a crash or a hang.
+    const char* const words[] = {
+        "select",  "top",        "3",   "distinct", "into", "T",      "from",  "(",     ")",
+        ",",       "update",     "set", "a.x",      "=",    "where",  "+",     "&",     "'s'",
+        "\"d\"",   "#1/2/2003#", "#",   "[",        "]",    "create", "table", "alter", "add",
+        "varchar", "(",          "10",  ")",        ";",    "left",   "right", "mid",   "iif",
+        "instr",   "val",        "'&H", "percent",  "all",  "union",  "limit", "'"};
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 3000; ++i) {
+        QString sql;
+        const int n = 1 + int(next() % 14);
+        for (int k = 0; k < n; ++k)
+            sql += QString::fromUtf8(words[next() % std::size(words)]) + " ";
+        TranslateJetSQL(sql);
+        Db.ExecSQL(sql);
+    }
+    EXPECT_EQ(Db.QueryValue("select 1"), "1");
 }

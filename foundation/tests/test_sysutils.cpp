@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <ctime>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -381,3 +383,24 @@ TEST(Clock, FileDateToDateTime) {
 }
 
 }  // namespace
+
+TEST(Clock, SystemClockIsLocalTime) {
+    // The local offset is kept for up to a second; after that it must follow
+    // the zone, also one whose offset is not whole hours.
+    const QByteArray oldTz = qgetenv("TZ");
+    TSystemClock clock;
+    for (const char* zone : {"UTC", "Asia/Kolkata", "America/St_Johns"}) {
+        qputenv("TZ", zone);
+        tzset();
+        QThread::msleep(1100);
+        const TDateTime now = clock.Now();
+        const TDateTime local = QDateTimeToDateTime(QDateTime::currentDateTime());
+        EXPECT_NEAR(now, local, 2.0 / 86400) << zone;
+        EXPECT_NEAR(clock.Now(), local, 2.0 / 86400) << zone;
+    }
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+}

@@ -17,9 +17,13 @@ struct Track {
     Track() = default;
     Track(const char* File, const char* ATitle, const char* AArtist, const char* AAlbum,
           const char* AGenre, int ADate, int ANo, const char* APlaylist = "")
-        : Filename(QString::fromUtf8(File)), Title(QString::fromUtf8(ATitle)),
-          Artist(QString::fromUtf8(AArtist)), Album(QString::fromUtf8(AAlbum)),
-          Genre(QString::fromUtf8(AGenre)), TagDate(ADate), TrackNo(ANo),
+        : Filename(QString::fromUtf8(File)),
+          Title(QString::fromUtf8(ATitle)),
+          Artist(QString::fromUtf8(AArtist)),
+          Album(QString::fromUtf8(AAlbum)),
+          Genre(QString::fromUtf8(AGenre)),
+          TagDate(ADate),
+          TrackNo(ANo),
           Playlist(QString::fromUtf8(APlaylist)) {}
     QString Filename, Title, Artist, Album, Genre;
     int TagDate = 0;
@@ -30,10 +34,11 @@ struct Track {
 
 inline QString Header() {
     TStringList f;
-    for (const char* n : {"Filename", "PathPart", "FilePart", "ExtPart", "AlbumPath", "Title", "Artist",
-                          "Album", "Comment", "TagDate", "GenreID", "GenreString", "TrackNo", "BitRate",
-                          "Duration", "SampleRate", "Channels", "ChannelMode", "MediaType", "TagType",
-                          "TrackIndex", "ModDate", "ExtraFields", "PlaylistName"})
+    for (const char* n :
+         {"Filename",  "PathPart", "FilePart",   "ExtPart",    "AlbumPath",   "Title",
+          "Artist",    "Album",    "Comment",    "TagDate",    "GenreID",     "GenreString",
+          "TrackNo",   "BitRate",  "Duration",   "SampleRate", "Channels",    "ChannelMode",
+          "MediaType", "TagType",  "TrackIndex", "ModDate",    "ExtraFields", "PlaylistName"})
         f.Add(QString::fromLatin1(n));
     return JoinDelimitedText(CSVDelimiter(), f);
 }
@@ -93,8 +98,9 @@ struct Stats {
 
 inline bool WriteStats(const QString& File, const std::vector<Stats>& Records) {
     const QChar d = CSVDelimiter();
-    QString text = QStringLiteral("Filename%1Rating%1LastPlayed%1TimesPlayed%1TimesPlayedSession%1"
-                                  "LastQueued%1TimesQueued\r\n")
+    QString text = QStringLiteral(
+                       "Filename%1Rating%1LastPlayed%1TimesPlayed%1TimesPlayedSession%1"
+                       "LastQueued%1TimesQueued\r\n")
                        .arg(d);
     for (const Stats& s : Records) {
         TStringList f;

@@ -21,9 +21,10 @@ using testsupport::WriteFileBytes;
 TEST(DbRules, ApplyPutsATrackInOncePerMatchingConditionAndCollectsErrors) {
     QTemporaryDir dir;
     const QString csv = dir.filePath("jukebox.csv");
-    ASSERT_TRUE(mediafixture::WriteExport(csv, {{"/m/a.mp3", "A", "Queen", "One", "Rock", 1980, 1},
-                                                {"/m/b.mp3", "B", "Abba", "Two", "Pop", 1975, 1},
-                                                {"/m/c.mp3", "C", "Blur", "Three", "Rock", 1995, 1}}));
+    ASSERT_TRUE(
+        mediafixture::WriteExport(csv, {{"/m/a.mp3", "A", "Queen", "One", "Rock", 1980, 1},
+                                        {"/m/b.mp3", "B", "Abba", "Two", "Pop", 1975, 1},
+                                        {"/m/c.mp3", "C", "Blur", "Three", "Rock", 1995, 1}}));
     std::vector<TaudioTagPtr> tags;
     TStringList lookup;
     for (const char* file : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) {
@@ -64,9 +65,11 @@ TEST(DbRules, LoadFromIniTakesEveryNumberedKeyInKeyOrder) {
     QTemporaryDir dir;
     const QString file = dir.filePath("rules.ini");
     QByteArray text = "[Oldies]\r\nRuleName=ignored\r\nEnabled=1\r\n";
-    for (int i = 0; i <= 10; ++i) text += "Rule" + QByteArray::number(i) + "=c" + QByteArray::number(i) + "\r\n";
-    text += "Rulx=no\r\nRule=no\r\nRule-1=no\r\nRule-2=minus two\r\nXXXX7=any name\r\nRule 3=no\r\n"
-            "Rule99999999999=too big\r\n";
+    for (int i = 0; i <= 10; ++i)
+        text += "Rule" + QByteArray::number(i) + "=c" + QByteArray::number(i) + "\r\n";
+    text +=
+        "Rulx=no\r\nRule=no\r\nRule-1=no\r\nRule-2=minus two\r\nXXXX7=any name\r\nRule 3=no\r\n"
+        "Rule99999999999=too big\r\n";
     text += "[Settings]\r\nRuleName=Named\r\nEnabled=1\r\nRule0=TagDate<1970\r\n";
     ASSERT_TRUE(WriteFileBytes(file, text));
     const TMemIniFile ini(file);
@@ -74,8 +77,8 @@ TEST(DbRules, LoadFromIniTakesEveryNumberedKeyInKeyOrder) {
     TdbRules rules;
     rules.SetRuleName("Oldies");
     rules.LoadFromIni(ini);
-    EXPECT_EQ(rules.ToStringList(), QStringList({"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9",
-                                                 "c10", "minus two", "any name"}));
+    EXPECT_EQ(rules.ToStringList(), QStringList({"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7",
+                                                 "c8", "c9", "c10", "minus two", "any name"}));
     EXPECT_EQ(rules.RuleName(), "Oldies");
     EXPECT_FALSE(rules.Enabled());
 
@@ -90,7 +93,8 @@ TEST(DbRules, LoadFromIniTakesEveryNumberedKeyInKeyOrder) {
     named.SaveToIni(out, "Section");
     named.SaveToIni(out);
     EXPECT_EQ(out.Text(),
-              "[Section]\r\nRuleName=Named\r\nEnabled=1\r\nRule0=TagDate<1970\r\n\r\n[Named]\r\nRule0=TagDate<1970\r\n\r\n");
+              "[Section]\r\nRuleName=Named\r\nEnabled=1\r\nRule0=TagDate<1970\r\n\r\n[Named]"
+              "\r\nRule0=TagDate<1970\r\n\r\n");
 }
 
 TEST(DbRules, AssignFrom) {
@@ -136,14 +140,18 @@ TEST(DbRulesList, FindAndFileRoundTrip) {
     list.Delete(list.IndexOf("Gone"));
     ASSERT_TRUE(list.SaveToFile(file));
     EXPECT_EQ(QString::fromUtf8(ReadFileBytes(file)),
-              "[abba]\r\nRule0=Artist='Abba'\r\nRule1=Title like '%o%'\r\n\r\n[Rock]\r\nRule0=GenreString='Rock'\r\n\r\n");
+              "[abba]\r\nRule0=Artist='Abba'\r\nRule1=Title like "
+              "'%o%'\r\n\r\n[Rock]\r\nRule0=GenreString='Rock'\r\n\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"dbrules.dat"});
+    // A file that cannot be written is reported, not pretended.
+    EXPECT_FALSE(list.SaveToFile(dir.filePath("no/such/folder/dbrules.dat")));
 
     TdbRulesList loaded;
     loaded.AddNamed("stale");
     loaded.LoadFromFile(file);
     ASSERT_EQ(loaded.Count(), 2);
-    EXPECT_EQ(loaded.FindRules("Abba")->ToStringList(), QStringList({"Artist='Abba'", "Title like '%o%'"}));
+    EXPECT_EQ(loaded.FindRules("Abba")->ToStringList(),
+              QStringList({"Artist='Abba'", "Title like '%o%'"}));
     EXPECT_EQ(loaded.FindRules("rock")->RuleName(), "Rock");
 }
 
@@ -164,7 +172,8 @@ TEST(DbRulesList, XmlRoundTrip) {
     copy.AddNamed("stale");
     ASSERT_TRUE(ReadXMLerNode(doc.documentElement(), copy.XMLer()));
     EXPECT_EQ(copy.ToStringList(), QStringList({"Alpha", "Empty"}));
-    EXPECT_EQ(copy.FindRules("alpha")->ToStringList(), QStringList({"Artist='A & B'", "TagDate<1990"}));
+    EXPECT_EQ(copy.FindRules("alpha")->ToStringList(),
+              QStringList({"Artist='A & B'", "TagDate<1990"}));
 
     // A rule set that carries Enabled keeps it in its XML form.
     TdbRules carrying;

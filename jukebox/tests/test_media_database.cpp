@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "foundation/app_log.h"
+#include "foundation/log.h"
 #include "foundation/string_list.h"
+#include "foundation/sysutils.h"
 #include "jukebox/media_database.h"
 #include "jukebox/tests/media_fixture.h"
 #include "library/audio_tag.h"
@@ -28,8 +30,10 @@ protected:
         Stats = Dir.filePath("dyninfo.csv");
         MdbFile = Dir.filePath("jukebox.mdb");
         Tracks = {
-            {"/music/Abbey/01 Come Together.mp3", "Come Together", "The Beatles", "Abbey Road", "Rock", 1969, 1},
-            {"/music/Abbey/02 Something.mp3", "Something", "The Beatles", "Abbey Road", "Rock", 1969, 2},
+            {"/music/Abbey/01 Come Together.mp3", "Come Together", "The Beatles", "Abbey Road",
+             "Rock", 1969, 1},
+            {"/music/Abbey/02 Something.mp3", "Something", "The Beatles", "Abbey Road", "Rock",
+             1969, 2},
             {"/music/Abbey/03 Other.mp3", "Other", "X", "Abbey Road", "Pop", 1970, 3},
             {"/music/Solo/a.mp3", "Alone", "Ann's Band", "Solo", "Jazz", 2001, 1},
             {"/karaoke/k1.cdg", "Karaoke Song", "Singer", "Sing", "Pop", 2005, 1, "Karaoke"},
@@ -37,8 +41,8 @@ protected:
         };
         ASSERT_TRUE(mediafixture::WriteExport(Csv, Tracks));
         ASSERT_TRUE(mediafixture::WriteStats(Stats, {{"/music/Abbey/01 Come Together.mp3", 5, 9},
-                                                      {"/MUSIC/solo/A.mp3", 2, 1},
-                                                      {"/elsewhere/gone.mp3", 4, 1}}));
+                                                     {"/MUSIC/solo/A.mp3", 2, 1},
+                                                     {"/elsewhere/gone.mp3", 4, 1}}));
         for (const Track& t : Tracks) {
             auto tag = std::make_shared<TaudioTag>();
             tag->SetFilename(t.Filename);
@@ -57,7 +61,8 @@ protected:
     QStringList Names(const QString& Sql) {
         TStringList names;
         QString error;
-        EXPECT_TRUE(Db.RunQuery(Sql, names, error, false)) << Sql.toStdString() << ": " << error.toStdString();
+        EXPECT_TRUE(Db.RunQuery(Sql, names, error, false))
+            << Sql.toStdString() << ": " << error.toStdString();
         return names.ToStringList();
     }
     QString LogText() const { return QString::fromUtf8(testsupport::ReadFileBytes(LogFile)); }
@@ -77,9 +82,10 @@ TEST_F(MediaDatabaseTest, BuildMakesTablesFromTheExports) {
     ASSERT_TRUE(Db.Build(MdbFile, Csv));
     EXPECT_TRUE(Db.IsConnected());
     EXPECT_EQ(Db.DatabaseFile(), MdbFile);
-    for (const char* table : {"Audio", "Albums", "MappedArtists", "Queue", "RuntimeValues", "AudioImport",
-                              "DynInfoImport", "EverythingView", "AudioView", "AlbumsView",
-                              "MappedArtistsView", "KaraokeView", "VideoClipsView", "AudioRatedView"})
+    for (const char* table :
+         {"Audio", "Albums", "MappedArtists", "Queue", "RuntimeValues", "AudioImport",
+          "DynInfoImport", "EverythingView", "AudioView", "AlbumsView", "MappedArtistsView",
+          "KaraokeView", "VideoClipsView", "AudioRatedView"})
         EXPECT_TRUE(Db.TableExists(table)) << table;
     EXPECT_FALSE(Db.TableExists("Video"));
     EXPECT_FALSE(Db.TableExists("VideoImport"));
@@ -103,22 +109,28 @@ TEST_F(MediaDatabaseTest, BuildMakesTablesFromTheExports) {
     query.reset();
 
     // Twelve indexes on Audio.
-    EXPECT_EQ(Names("select name from sqlite_master where type='index' and tbl_name='Audio' order by name"),
-              QStringList({"AlbumAlbumPathArtistIndex", "AlbumAlbumPathIndex", "AlbumIndex", "AlbumPathIndex",
-                           "AlbumTrackIndex", "ArtistIndex", "FilenameIndex", "GenreStringIndex",
-                           "ModDateIndex", "PathAndFileIndex", "TagDateIndex", "TitleIndex"}));
+    EXPECT_EQ(
+        Names(
+            "select name from sqlite_master where type='index' and tbl_name='Audio' order by name"),
+        QStringList({"AlbumAlbumPathArtistIndex", "AlbumAlbumPathIndex", "AlbumIndex",
+                     "AlbumPathIndex", "AlbumTrackIndex", "ArtistIndex", "FilenameIndex",
+                     "GenreStringIndex", "ModDateIndex", "PathAndFileIndex", "TagDateIndex",
+                     "TitleIndex"}));
     EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(MediaDatabaseTest, ArtistsAndAlbums) {
     ASSERT_TRUE(Db.Build(MdbFile, Csv));
-    EXPECT_EQ(Names("select Artist || '|' || RealArtist from MappedArtists where Artist in ('The Beatles','X') "
+    EXPECT_EQ(Names("select Artist || '|' || RealArtist from MappedArtists where Artist in ('The "
+                    "Beatles','X') "
                     "order by Artist, RealArtist"),
               QStringList({"The Beatles|Beatles, The", "The Beatles|The Beatles", "X|X"}));
     // One album folder, two artists: a compilation.
-    EXPECT_EQ(Value("select Artist from Albums where AlbumPath='/music/Abbey/Abbey Road'"), "[Compilation]");
+    EXPECT_EQ(Value("select Artist from Albums where AlbumPath='/music/Abbey/Abbey Road'"),
+              "[Compilation]");
     EXPECT_EQ(Value("select count(*) from Albums where Album='Abbey Road'"), "1");
-    EXPECT_EQ(Value("select Artist || '|' || AlbumYear || '|' || AlbumGenre || '|' || AlbumTrack from Albums "
+    EXPECT_EQ(Value("select Artist || '|' || AlbumYear || '|' || AlbumGenre || '|' || AlbumTrack "
+                    "from Albums "
                     "where Album='Solo'"),
               "Ann's Band|2001|Jazz|/music/Solo/a.mp3");
     // An album-less track makes no album.
@@ -140,11 +152,13 @@ TEST_F(MediaDatabaseTest, ViewsSplitMusicKaraokeAndVideoClips) {
 }
 
 TEST(MediaDatabaseMacros, ExpandTableMacros) {
-    EXPECT_EQ(TjukeboxDB::ExpandTableMacros("select * from $audiotable"), "select * from AudioView");
-    EXPECT_EQ(TjukeboxDB::ExpandTableMacros("$ALBUMSTABLE $ArtistsTable $ratedaudio $EVERYTHING $Karaoke "
-                                            "$videoclips $AUDIOTABLE$AUDIOTABLE $unknown"),
-              "AlbumsView MappedArtistsView AudioRatedView EverythingView KaraokeView VideoClipsView "
-              "AudioViewAudioView $unknown");
+    EXPECT_EQ(TjukeboxDB::ExpandTableMacros("select * from $audiotable"),
+              "select * from AudioView");
+    EXPECT_EQ(
+        TjukeboxDB::ExpandTableMacros("$ALBUMSTABLE $ArtistsTable $ratedaudio $EVERYTHING $Karaoke "
+                                      "$videoclips $AUDIOTABLE$AUDIOTABLE $unknown"),
+        "AlbumsView MappedArtistsView AudioRatedView EverythingView KaraokeView VideoClipsView "
+        "AudioViewAudioView $unknown");
     TjukeboxDB db;
     EXPECT_EQ(db.GetTableName(0), "AudioView");
     EXPECT_EQ(db.GetTableName(1), "Video");
@@ -159,14 +173,16 @@ TEST_F(MediaDatabaseTest, QueryFileNames) {
     ASSERT_TRUE(Db.Build(MdbFile, Csv));
 
     error.clear();
-    ASSERT_TRUE(Db.QueryFileNames("Artist='the beatles'", "Title desc", error, false, &names, nullptr));
-    EXPECT_EQ(names.ToStringList(), QStringList({"/music/Abbey/02 Something.mp3",
-                                                 "/music/Abbey/01 Come Together.mp3"}));
-    ASSERT_TRUE(Db.QueryFileNames("GenreString='Rock'", "", error, true, &names, nullptr, 0, "TrackNo=2"));
+    ASSERT_TRUE(
+        Db.QueryFileNames("Artist='the beatles'", "Title desc", error, false, &names, nullptr));
+    EXPECT_EQ(names.ToStringList(),
+              QStringList({"/music/Abbey/02 Something.mp3", "/music/Abbey/01 Come Together.mp3"}));
+    ASSERT_TRUE(
+        Db.QueryFileNames("GenreString='Rock'", "", error, true, &names, nullptr, 0, "TrackNo=2"));
     EXPECT_EQ(names.Count(), 3);
     // A condition beginning with FROM is the statement's rest, whatever the table.
-    ASSERT_TRUE(Db.QueryFileNames("  from KaraokeView where Title like 'kar%'", "no such column", error,
-                                  false, &names, nullptr, 0, "no such = condition"));
+    ASSERT_TRUE(Db.QueryFileNames("  from KaraokeView where Title like 'kar%'", "no such column",
+                                  error, false, &names, nullptr, 0, "no such = condition"));
     EXPECT_EQ(names.ToStringList(), QStringList{"/karaoke/k1.cdg"});
     EXPECT_GE(Db.LastQueryTime(), 0);
 
@@ -190,8 +206,8 @@ TEST_F(MediaDatabaseTest, QueryFileNames) {
     EXPECT_EQ(error, "Not Connected");
 
     // RunQuery runs any statement as it stands.
-    EXPECT_TRUE(Db.RunQuery("select Artist from MappedArtistsView where RealArtist like '%, The'", names,
-                            error, false));
+    EXPECT_TRUE(Db.RunQuery("select Artist from MappedArtistsView where RealArtist like '%, The'",
+                            names, error, false));
     EXPECT_EQ(names.ToStringList(), QStringList{"The Beatles"});
     EXPECT_FALSE(Db.RunQuery("select nothing from nowhere", names, error, true));
     EXPECT_FALSE(error.isEmpty());
@@ -210,8 +226,8 @@ TEST_F(MediaDatabaseTest, ViewFilterNarrowsEveryViewOrIsDroppedWhenRejected) {
 
     Db.SetViewFilter("NoSuchColumn = 'x'");
     EXPECT_EQ(Db.ViewFilter(), "NoSuchColumn = 'x'");
-    for (const char* view : {"EverythingView", "AudioView", "AlbumsView", "MappedArtistsView", "KaraokeView",
-                             "VideoClipsView", "AudioRatedView"})
+    for (const char* view : {"EverythingView", "AudioView", "AlbumsView", "MappedArtistsView",
+                             "KaraokeView", "VideoClipsView", "AudioRatedView"})
         EXPECT_TRUE(Db.TableExists(view)) << view;
     EXPECT_EQ(Value("select count(*) from AudioView"), "4");
     EXPECT_EQ(Value("select count(*) from AlbumsView"), "3");
@@ -262,13 +278,16 @@ TEST_F(MediaDatabaseTest, LinkedExportsFollowTheirFilesAndRebuildsReplaceTheFile
 
 TEST_F(MediaDatabaseTest, VideoExportMakesTheVideoTable) {
     const QString video = Dir.filePath("video.csv");
-    ASSERT_TRUE(mediafixture::WriteExport(video, {{"/v/a.mkv", "Vid", "Maker", "V", "Pop", 2000, 1}}, 0));
+    ASSERT_TRUE(
+        mediafixture::WriteExport(video, {{"/v/a.mkv", "Vid", "Maker", "V", "Pop", 2000, 1}}, 0));
     ASSERT_TRUE(Db.Build(MdbFile, Csv, video));
     EXPECT_EQ(Value("select count(*) from Video"), "1");
     // Index names are per database in SQLite: the video table's carry its name.
-    EXPECT_EQ(Value("select count(*) from sqlite_master where type='index' and tbl_name='Video'"), "12");
+    EXPECT_EQ(Value("select count(*) from sqlite_master where type='index' and tbl_name='Video'"),
+              "12");
     EXPECT_EQ(Value("select count(*) from sqlite_master where name='VideoAlbumPathIndex'"), "1");
-    EXPECT_EQ(Value("select count(*) from sqlite_master where type='index' and tbl_name='Audio'"), "12");
+    EXPECT_EQ(Value("select count(*) from sqlite_master where type='index' and tbl_name='Audio'"),
+              "12");
     TStringList names;
     QString error;
     Lookup.Clear();
@@ -289,6 +308,16 @@ TEST_F(MediaDatabaseTest, BuildFailureKeepsTheOldFile) {
     EXPECT_TRUE(QDir(Dir.path()).entryList({"*.tmp"}, QDir::Files).isEmpty());
     worker.Close();
     EXPECT_FALSE(Db.Build("", Csv));
+
+    // A missing export gives empty tables and views (its link is logged).
+    QStringList messages;
+    const TlogSink sink = SetLogSink([&](const QString& m) { messages << m; });
+    ASSERT_TRUE(Db.Build(MdbFile, Dir.filePath("none.csv")));
+    SetLogSink(sink);
+    EXPECT_EQ(Value("select count(*) from AudioView"), "0");
+    EXPECT_FALSE(Db.TableExists("AudioImport"));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.join("").contains("none.csv"));
 }
 
 TEST_F(MediaDatabaseTest, WorkerThreadQueriesWhileTheGuiThreadWrites) {
@@ -314,4 +343,79 @@ TEST_F(MediaDatabaseTest, WorkerThreadQueriesWhileTheGuiThreadWrites) {
     worker.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(Value("select fValue from RuntimeValues"), "/covers/199.jpg");
+}
+
+TEST(MediaDatabaseExport, BuildsFromTheLibrarysOwnExport) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("jukebox.csv");
+    TaudioTagList music, karaoke;
+    const auto add = [](TaudioTagList& List, const char* File, const char* Artist,
+                        const char* Title, const char* Album) {
+        auto tag = std::make_shared<TaudioTag>();
+        tag->SetFilename(File);
+        tag->SetArtist(Artist);
+        tag->SetTitle(Title);
+        tag->SetAlbum(Album);
+        tag->SetDate("1969");
+        tag->SetGenreString("Rock");
+        tag->SetDuration(215);
+        tag->SetModDate(EncodeDate(2024, 3, 9));
+        List.AddTag(tag);
+    };
+    add(music, "/m/Abbey/1.mp3", "The Beatles", "Come Together", "Abbey Road");
+    add(music, "/m/Abbey/2.mp3", "The Beatles", "Something, \"quoted\"", "Abbey Road");
+    add(music, "/m/Abbey/3.mp3", "X", "Other", "Abbey Road");
+    add(karaoke, "/k/1.cdg", "Singer", "Sing Along", "");
+    ASSERT_TRUE(music.ExportCSV(csv, false, false, true, ""));
+    ASSERT_TRUE(karaoke.ExportCSV(csv, true, false, false, "Karaoke"));
+
+    TjukeboxDB db;
+    ASSERT_TRUE(db.Build(dir.filePath("jukebox.mdb"), csv));
+    TmyAccessDB& d = *db.Database();
+    EXPECT_EQ(d.QueryValue("select count(*) from AudioImport"), "55");  // 51 dummy rows
+    EXPECT_EQ(d.QueryValue("select count(*) from Audio"), "4");
+    EXPECT_EQ(d.QueryValue("select count(*) from AudioView"), "3");
+    EXPECT_EQ(d.QueryValue("select Filename from KaraokeView"), "/k/1.cdg");
+    EXPECT_EQ(
+        d.QueryValue(
+            "select Duration || '|' || TagDate || '|' || ModDate || '|' || AlbumPath from Audio "
+            "where Title='Something, \"quoted\"'"),
+        "215000|1969|2024-03-09|/m/Abbey/Abbey Road");
+    EXPECT_EQ(d.QueryValue("select Artist from Albums"), "[Compilation]");
+    EXPECT_EQ(d.QueryValue("select RealArtist from MappedArtists where RealArtist like '%, The'"),
+              "Beatles, The");
+}
+
+TEST_F(MediaDatabaseTest, RebuildWhileWorkersComeAndGo) {
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    std::atomic<bool> stop = false;
+    std::atomic<int> reads = 0, failures = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back([&] {
+            while (!stop) {
+                TmyAccessDB own;
+                own.DataSource = MdbFile;
+                const QString count =
+                    own.Connect() ? own.QueryValue("select count(*) from Audio") : "";
+                (count == "6" || count == "7") ? ++reads : ++failures;
+            }
+        });
+    while (reads < 5 && failures == 0) std::this_thread::yield();
+    Tracks.push_back({"/music/new.mp3", "New", "Newcomer", "Fresh", "Rock", 2020, 1});
+    ASSERT_TRUE(mediafixture::WriteExport(Csv, Tracks));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Db.Build(MdbFile, Csv)) << i;
+    const int before = reads;
+    while (reads < before + 5 && failures == 0) std::this_thread::yield();
+    stop = true;
+    for (std::thread& t : workers) t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Value("select count(*) from Audio"), "7");
+}
+
+TEST_F(MediaDatabaseTest, ABuildReplacesAnOldAccessFile) {
+    ASSERT_TRUE(testsupport::WriteFileBytes(MdbFile, QByteArray("\0\1\0\0Standard Jet DB", 19).repeated(64)));
+    EXPECT_FALSE(Db.Open(MdbFile));
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    EXPECT_EQ(Value("select count(*) from AudioView"), "4");
 }

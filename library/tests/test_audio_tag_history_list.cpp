@@ -95,7 +95,7 @@ TEST_F(HistoryTest, HeadingOnlyIntoAnEmptyFile) {
         history.SetHistoryLogFilenameFormula("'" + file + "'");
         history.AddTag(Track("A", "a", "/m/a.mp3"));
         EXPECT_EQ(ReadAll(file), existing.isEmpty() ? QByteArray("Heading\r\nA;a\r\n")
-                                                     : QByteArray("old\r\nA;a\r\n"));
+                                                    : QByteArray("old\r\nA;a\r\n"));
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(HistoryTest, FileNameFormula) {
         QString formula;
         QString expected;
     } cases[] = {
-        {"'" + other + "/' + ARTIST + '.log'", other + "/Abba.log"},             // its own folder
+        {"'" + other + "/' + ARTIST + '.log'", other + "/Abba.log"},            // its own folder
         {"'" + dir.path() + "/none/' + ARTIST + '.log'", folder + "Abba.log"},  // folder missing
         {"ARTIST + '.log'", folder + "Abba.log"},                               // no folder
         {"''", folder + "20261210_0001_History.csv"},                           // names no file
@@ -130,7 +130,8 @@ TEST_F(HistoryTest, FileNameFormula) {
     // Without formula logging the file-name formula is not used.
     history.SetHistoryLogUseFormula(false);
     history.SetHistoryLogExtension("txt");
-    EXPECT_EQ(history.GetHistoryFileName(folder, false, tag.get()), folder + "20261210_0001_History.csv");
+    EXPECT_EQ(history.GetHistoryFileName(folder, false, tag.get()),
+              folder + "20261210_0001_History.csv");
 }
 
 TEST_F(HistoryTest, SaveToFileWritesLinesAndOneSessionRowPerFile) {

@@ -59,6 +59,8 @@ TEST_F(Owning, SortedByTitleWithDuplicates) {
     std::unique_ptr<TaudioTagList> x(NewList("x"));
     EXPECT_THROW(lists.AddList(x.get(), 0), EStringListError);  // no insert while sorted
     EXPECT_EQ(lists.GetCount(), 4);
+    lists.AddList(lists.GetList(0));  // held once, freed once
+    EXPECT_EQ(lists.GetCount(), 4);
 }
 
 TEST_F(Owning, RenameMovesToTheSortedPlace) {

@@ -20,6 +20,11 @@ namespace {
 
 const QString kPlugins = HM_FAKE_PLUGIN_DIR;
 
+QByteArray ReadAll(const QString& FileName) {
+    QFile f(FileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool WriteText(const QString& FileName, const QByteArray& Text) {
     QFile f(FileName);
     return f.open(QIODevice::WriteOnly) && f.write(Text) == Text.size();
@@ -263,18 +268,63 @@ TEST_F(ScanTest, WithoutSaveDataFilesNoCache) {
     const int before = Reads();
     list.ScanFolders({Media()}, false, false, nullptr);
     EXPECT_EQ(Reads() - before, 1);
+
+    list.ScanFolders({Media("none"), ""}, false, false, nullptr);  // no such folders
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(ScanTest, ReadOnlyFolderIsScannedWithoutACache) {
     Song("a.fake", "A");
     Song("b.fake", "B");
-    ASSERT_TRUE(QFile::setPermissions(Media(), QFile::ReadOwner | QFile::ExeOwner |
-                                                   QFile::ReadGroup | QFile::ExeGroup));
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly));
     TaudioTagList list;
     EXPECT_EQ(ScanMedia(list), 2);
     EXPECT_EQ(Titles(list), QStringList({"A", "B"}));
     EXPECT_FALSE(QFileInfo::exists(Media("zentrova.zbf")));
     EXPECT_TRUE(dialogs.Entries().empty());
+
+    // A cache made while the folder was writable still spares the reads;
+    // a new file is read and the cache left as it was.
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly | QFile::WriteOwner));
+    TaudioTagList writable;
+    EXPECT_EQ(ScanMedia(writable), 2);
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly));
+    const QByteArray cache = ReadAll(Media("zentrova.zbf"));
+    TaudioTagList cached;
+    EXPECT_EQ(ScanMedia(cached), 0);
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly | QFile::WriteOwner));
+    Song("c.fake", "C");
+    ASSERT_TRUE(QFile::setPermissions(Media(), readOnly));
+    TaudioTagList more;
+    EXPECT_EQ(ScanMedia(more), 1);
+    EXPECT_EQ(Titles(more), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(ReadAll(Media("zentrova.zbf")), cache);
+}
+
+TEST_F(ScanTest, CacheNeverReplacesOtherFiles) {
+    Song("a.fake", "A");
+    Song("b.fake", "B");
+    const QByteArray media = ReadAll(Media("b.fake"));
+    struct Case {
+        const char* dataFileName;
+        int reads;  // of the second scan
+    } cases[] = {
+        {"b.fake", 1},     // a media file of that name is neither read nor replaced
+        {"../escape", 2},  // no cache outside the folder
+        {"sub/x.zbf", 2}, {"..", 2}, {"", 2},
+    };
+    for (const Case& c : cases) {
+        for (int pass = 0; pass < 2; ++pass) {
+            TaudioTagList list;
+            list.SetDataFileName(c.dataFileName);
+            const int reads = ScanMedia(list);
+            if (pass == 1) EXPECT_EQ(reads, c.reads) << c.dataFileName;
+        }
+        EXPECT_EQ(ReadAll(Media("b.fake")), media) << c.dataFileName;
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("escape")));
+    EXPECT_FALSE(QFileInfo::exists(Media("zentrova.zbf")));
 }
 
 TEST_F(ScanTest, FoldersAndFilesInNameOrder) {
@@ -288,6 +338,8 @@ TEST_F(ScanTest, FoldersAndFilesInNameOrder) {
     Song("a/1.fake", "a1");
     Song(".secret/1.fake", "secret");
     ASSERT_TRUE(QFile::link(Media("M"), Media("link")));  // not followed
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Media("pipe.fake")).constData(), 0644),
+              0);  // never opened
     QStringList dirs;
     TaudioTagList list;
     list.SetOnDirProcess([&](TObject*, const QString& Dir) { dirs << Dir.mid(Media().size()); });
@@ -308,8 +360,9 @@ TEST_F(ScanTest, KnownFilesUpdateTheLibrarysTags) {
 
     std::vector<std::pair<bool, QString>> found;
     TaudioTagList search;
-    search.SetOnTagFound(
-        [&](TObject*, bool Modified, const TaudioTagPtr& Tag) { found.push_back({Modified, Tag->Title()}); });
+    search.SetOnTagFound([&](TObject*, bool Modified, const TaudioTagPtr& Tag) {
+        found.push_back({Modified, Tag->Title()});
+    });
     EXPECT_EQ(ScanMedia(search, &lookup), 1);  // b only
     EXPECT_EQ(Titles(search), QStringList({"B"}));
     EXPECT_EQ(found, (std::vector<std::pair<bool, QString>>{{false, "B"}}));
@@ -358,8 +411,9 @@ TEST_F(ScanTest, ScanLogAndProgress) {
     TaudioTagList list;
     list.SetLogFile(root.filePath("scan.log"));
     std::vector<std::pair<int, int>> progress;
-    list.SetOnListProcess(
-        [&](TObject*, int Index, int Count, const TaudioTagPtr&) { progress.push_back({Index, Count}); });
+    list.SetOnListProcess([&](TObject*, int Index, int Count, const TaudioTagPtr&) {
+        progress.push_back({Index, Count});
+    });
     list.ScanFolder(Media(), false, nullptr, false);
     QFile log(root.filePath("scan.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -384,7 +438,8 @@ TEST(AudioTagListQueries, MergeListUpdatesKnownTagsAndAddsClones) {
     auto fresh = MakeTag("New", "Fresh", "/m/b.mp3");
     source.AddTag(fresh);
     std::vector<TaudioTag*> found;
-    library.SetOnTagFound([&](TObject*, bool, const TaudioTagPtr& Tag) { found.push_back(Tag.get()); });
+    library.SetOnTagFound(
+        [&](TObject*, bool, const TaudioTagPtr& Tag) { found.push_back(Tag.get()); });
     library.MergeList(source, &lookup);
     EXPECT_EQ(Titles(library), QStringList({"Held again", "Fresh"}));
     EXPECT_EQ(library.GetTag(0).get(), held.get());
@@ -420,7 +475,13 @@ TEST(AudioTagListQueries, RemoveMissingFiles) {
     EXPECT_EQ(Titles(list), QStringList({"here"}));
     EXPECT_EQ(list.Filename(), "");
 
-    // A list from a playlist that still exists is read from it again.
+    // A list from a playlist that still exists is read from it again (here
+    // through the library's tag: no plug-in reads .mp3 in this test).
+    TStringList lookup;
+    lookup.SetSorted(true);
+    const TaudioTagPtr known = MakeTag("", "here", dir.filePath("here.mp3"));
+    lookup.AddObject(known->Filename(), known.get());
+    list.SetFileLookup(&lookup);
     ASSERT_TRUE(WriteText(dir.filePath("list.m3u"), "#EXTM3U\r\nhere.mp3\r\ngone.mp3\r\n"));
     list.AddTag(MakeTag("", "other", dir.filePath("other.mp3")));
     list.SetFilename(dir.filePath("list.m3u"));
@@ -468,7 +529,9 @@ TEST(AudioTagListQueries, FindByTitleWords) {
         QStringList hits;
     } cases[] = {
         {"love you", true, {"You Love Me", "Lovely You", "Young Love Song"}},
-        {"love  you ", true, {"You Love Me", "Lovely You", "Young Love Song"}},  // empty words dropped
+        {"love  you ",
+         true,
+         {"You Love Me", "Lovely You", "Young Love Song"}},  // empty words dropped
         {"LOVE", false, {"You Love Me", "Lovely You", "Love", "Young Love Song"}},
         {"love you", false, {}},
         {"you love", false, {"You Love Me"}},
@@ -488,7 +551,8 @@ TEST(AudioTagListQueries, FindByTitleWords) {
     EXPECT_EQ(exclude.Count(), 4);
     EXPECT_EQ(results[0], "You Love Me - X");
     list.FindByTitleWords("love", results, &exclude, true, mtAudio, true);
-    EXPECT_EQ(titles(results), QStringList({"You Love Me", "Lovely You", "Glove You", "Young Love Song", "Love"}));
+    EXPECT_EQ(titles(results),
+              QStringList({"You Love Me", "Lovely You", "Glove You", "Young Love Song", "Love"}));
 }
 
 TEST(AudioTagListQueries, FindByNumberAndMasks) {

@@ -14,6 +14,7 @@
 #include "foundation/ini_files.h"
 #include "foundation/string_list.h"
 #include "library/audio_tag_list.h"
+#include "library/audio_tag_list_list.h"
 #include "library/dynamic_tag_info.h"
 #include "testsupport/test_support.h"
 
@@ -451,6 +452,22 @@ TEST_F(StatsTest, LinksFollowTheLookupAndReloads) {
     stats.AttachList(library);
     EXPECT_FALSE(StatsOf(*b));
     stats.SetTagLookup(nullptr);
+
+    // Every list of a collection: playlists hold tags of their own.
+    TaudioTagListList playlists;
+    playlists.SetOwnsObjects(true);
+    TaudioTagList* party = playlists.AddList(new TaudioTagList());
+    TaudioTagList* empty = playlists.AddList(new TaudioTagList());
+    const TaudioTagPtr inPlaylist = Track("/m/a.mp3", "ABBA");
+    const TaudioTagPtr unknown = Track("/m/none.mp3", "X");
+    party->AddTag(inPlaylist);
+    party->AddTag(unknown);
+    ASSERT_EQ(playlists.Count(), 2);
+    ASSERT_EQ(empty->Count(), 0);
+    stats.AttachToLists(playlists);
+    EXPECT_EQ(StatsOf(*inPlaylist), stats.FindInfo("/m/a.mp3"));
+    EXPECT_FALSE(StatsOf(*unknown));
+    EXPECT_EQ(stats.Count(), 1);
 }
 
 TEST_F(StatsTest, NoArtistIsNoArtist) {

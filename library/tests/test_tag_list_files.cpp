@@ -12,6 +12,7 @@
 #include "foundation/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/tag_list_files.h"
+#include "library/tagger_loader.h"
 #include "platform/dialog_service.h"
 #include "testsupport/test_support.h"
 
@@ -225,7 +226,8 @@ TEST(TagListFilesTest, ReaderAcceptsEveryValueTypeForAProperty) {
     body += Entry("ChannelMode", FromHex("06 04 4D6F6E6F"));     // read-only: ignored
     body += Entry("Unknown", FromHex("01 06 01 78 02 05 00"));   // unknown list: skipped
     body += Entry("extrafields.strings", FromHex("01 06 03 413D31 12 01000000 E565 00"));
-    body += Entry("Comment", FromHex("09"));  // True
+    body += Entry("Comment", FromHex("09"));                           // True
+    body += Entry("Filename", FromHex("06 0E") + "D:\\Music\\a.mp3");  // "\\" is read as "/"
     const QByteArray record =
         QByteArray("TPF0") + Name("TaudioTag") + char(0) + body + FromHex("0000");
     const TaudioTagPtr t = ReadBack(record);
@@ -241,6 +243,7 @@ TEST(TagListFilesTest, ReaderAcceptsEveryValueTypeForAProperty) {
     EXPECT_EQ(t->ChannelMode(), "Unknown");
     EXPECT_EQ(t->ExtraFields().ToStringList(), QStringList({"A=1", QString::fromUtf8("日")}));
     EXPECT_EQ(t->Comment(), "True");
+    EXPECT_EQ(t->Filename(), "D:/Music/a.mp3");
 }
 
 TEST(TagListFilesTest, RecordsOfOtherClassesAndOutOfRangeDates) {
@@ -525,28 +528,48 @@ QStringList FileLines(const QString& file) {
     return lines;
 }
 
+// Media files the test plug-in reads (".fake": Name=Value lines) and a
+// playlist naming them, relative and absolute, with comments and names of
+// missing files.
 struct M3U : TempDir {
     QString a, b, c;
+    IdialogService* previousDialogs = nullptr;
+    TrecordingDialogService dialogs;
     void SetUp() override {
-        QDir(dir.path()).mkpath("sub");
-        a = Path("a.mp3");
-        b = Path("sub/b.mp3");
-        c = Path("c.mp3");
-        for (const QString& f : {a, b, c}) ASSERT_TRUE(WriteFileBytes(f, "x"));
+        for (const char* d : {"plugins", "settings", "sub"}) QDir(dir.path()).mkpath(d);
+        ASSERT_TRUE(
+            QFile::copy(QString(HM_FAKE_PLUGIN_DIR) + "/TAG_fake.so", Path("plugins/TAG_fake.so")));
+        previousDialogs = SetDialogService(&dialogs);
+        TtaggerLoader& loader = TaggerLoader();
+        loader.SetSettingsFolder(Path("settings"));
+        loader.SetSupportLevel(1);
+        loader.SetMediaSupportLevel(1);
+        loader.SetPluginFolder(Path("plugins"));
+        a = Path("a.fake");
+        b = Path("sub/b.fake");
+        c = Path("c.fake");
+        for (const QString& f : {a, b, c})
+            ASSERT_TRUE(
+                WriteFileBytes(f, "Title=" + QFileInfo(f).baseName().toUtf8() + "\nArtist=Band\n"));
         const QByteArray playlist =
-            "#EXTM3U\r\n#EXTINF:1,x\r\na.mp3\r\nsub\\b.mp3\r\n\r\n/no/such/file.mp3\r\n" +
-            c.toUtf8() + "\r\nmissing.mp3\r\n";
+            "#EXTM3U\r\n#EXTINF:1,x\r\na.fake\r\nsub\\b.fake\r\n\r\n/no/such/file.fake\r\n" +
+            c.toUtf8() + "\r\nmissing.fake\r\n";
         ASSERT_TRUE(WriteFileBytes(Path("list.m3u"), playlist));
+    }
+    void TearDown() override {
+        FreeTaggerLoader();
+        SetDialogService(previousDialogs);
     }
 };
 
 TEST_F(M3U, ImportCompletesRelativeNames) {
     EXPECT_EQ(TaudioTagList::ReadM3UFileNames(Path("list.m3u")),
-              QStringList({a, b, "/no/such/file.mp3", c, Path("missing.mp3")}));
+              QStringList({a, b, "/no/such/file.fake", c, Path("missing.fake")}));
     TaudioTagList list;
     list.AddTag(BareTag());
     list.LoadM3U(Path("list.m3u"), false);
     EXPECT_EQ(FileNames(list), QStringList({a, b, c}));
+    EXPECT_EQ(list.GetTag(1)->Title(), "b");
     EXPECT_EQ(list.Filename(), Path("list.m3u"));
 
     // The library's tag is copied when it knows the file.
@@ -566,8 +589,9 @@ TEST_F(M3U, ImportCompletesRelativeNames) {
     EXPECT_NE(other.GetTag(2), known);
     EXPECT_EQ(other.Filename(), "/keep.m3u");  // Append keeps the list's file name
 
-    list.LoadM3U(Path("none.m3u"), false);
-    EXPECT_EQ(list.GetCount(), 0);
+    list.LoadM3U(Path("none.m3u"), false);  // a missing playlist adds nothing
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.Filename(), Path("none.m3u"));
 }
 
 TEST_F(M3U, AStreamNamingAPlaylistTakesItsTags) {

@@ -199,7 +199,9 @@ TEST_F(CoverArt, EmbeddedPictures) {
         QImage picture(2, 2, QImage::Format_RGB32);
         EXPECT_EQ(ExtractEmbeddedPicture(file, picture), c.found) << c.name;
         EXPECT_EQ(!picture.isNull(), c.found) << c.name;
-        if (c.found) EXPECT_EQ(picture.size(), QSize(4, 4)) << c.name;
+        if (c.found) {
+            EXPECT_EQ(picture.size(), QSize(4, 4)) << c.name;
+        }
     }
     QImage picture;
     EXPECT_FALSE(ExtractEmbeddedPicture(Root + "missing.mp3", picture));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <random>
+#include <QTreeWidgetItem>
 
 #include "foundation/binary_stream.h"
 #include "foundation/string_list.h"
@@ -206,6 +208,48 @@ TEST_F(Groupings, MappedNames) {
     }
 }
 
+TEST_F(Groupings, MappingListFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("mappings.txt");
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, "The Band=Band\r\nJohn Smith=\r\n"));
+    TaudioTagArtistList artists;
+    for (const char* a : {"The Band", "John Smith"}) artists.AddTag(Track("/x.mp3", a, "x"));
+    artists.SetMappingListFile(file);
+    EXPECT_EQ(Lines(artists.Mappings()), QStringList({"John Smith=", "The Band=Band"}));
+    EXPECT_EQ(Lines(artists.MappedNames()),
+              QStringList({"Band", "John Smith", "Smith, John", "The Band"}));
+    artists.Mappings().Add("Zed=Z");
+    ASSERT_TRUE(artists.SaveMappings());
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "John Smith=\r\nThe Band=Band\r\nZed=Z\r\n");
+    artists.SetMappingListFile(dir.filePath("none.txt"));
+    EXPECT_EQ(artists.Mappings().Count(), 0);
+    EXPECT_EQ(Lines(artists.MappedNames()), QStringList({"John Smith", "The Band"}));
+}
+
+TEST_F(Groupings, TreeViewNodes) {
+    SetCDROMDrives({"/cdrom/"});
+    TaudioTagAlbumList albums;
+    TaudioTagArtistList artists;
+    for (const auto& t : {Track("/cdrom/a/1.mp3", "Alpha", "Disc"), Track("/m/a/1.mp3", "Alpha", "Hd"),
+                          Track("/cdrom/b/1.mp3", "Beta", "Other")}) {
+        albums.AddTag(t);
+        artists.AddTag(t);
+    }
+    artists.LinkAlbums(albums);
+    QTreeWidgetItem root;
+    albums.AddToTreeView(&root);
+    EXPECT_EQ(root.childCount(), 3);
+    QTreeWidgetItem tree;
+    QTreeWidgetItem* alpha = artists.GetArtistByName("Alpha")->AddToTreeView(&tree, true, false);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->text(0), "Alpha");
+    ASSERT_EQ(alpha->childCount(), 1);  // the CD-only album is left out
+    EXPECT_EQ(alpha->child(0)->text(0), "Hd");
+    EXPECT_EQ(artists.GetArtistByName("Beta")->AddToTreeView(&tree, true, false), nullptr);
+    EXPECT_NE(artists.GetArtistByName("Beta")->AddToTreeView(&tree, false, true), nullptr);
+    SetCDROMDrives({});
+}
+
 TEST_F(Groupings, LinkAlbumsAddsAlbumsToTheirArtists) {
     SetCompilationMode(1);
     TaudioTagAlbumList albums;
@@ -223,6 +267,7 @@ TEST_F(Groupings, LinkAlbumsAddsAlbumsToTheirArtists) {
     albums.EndUpdate();
     artists.EndUpdate();
     artists.LinkAlbums(albums);
+    artists.LinkAlbums(albums);  // links each album once
     artists.BuildMappedNames();
     EXPECT_EQ(Titles(artists), QStringList({"[Compilations]", "[Not Tagged]", "Alpha", "Beta"}));
     EXPECT_EQ(Titles(artists.GetArtistByName("Alpha")->Albums()), QStringList({"First"}));
@@ -496,6 +541,17 @@ TEST_F(GroupIndexFiles, DamagedFilesLoadSafely) {
         EXPECT_FALSE(genres.LoadIndexFromStream(in, lib.Master)) << n;
         EXPECT_LE(genres.GetCount(), lib.Genres.GetCount());
     }
+    // Random byte flips: no crash, no hang, whatever the result.
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray flipped = bytes;
+        for (int k = 0; k < 3; ++k)
+            flipped[qsizetype(random() % uint32_t(flipped.size()))] = char(random());
+        TbinaryReader in(flipped);
+        TaudioTagGenreList genres;
+        genres.LoadIndexFromStream(in, lib.Master);
+        EXPECT_LE(genres.GetTagCount(), 4 * lib.Master.GetCount());
+    }
     // A huge count with a few bytes left allocates nothing and fails.
     const QByteArray huge = testsupport::FromHex("49584752 FFFFFF7F 00000000");
     TbinaryReader in(huge);
@@ -509,6 +565,33 @@ TEST_F(GroupIndexFiles, DamagedFilesLoadSafely) {
     EXPECT_FALSE(albums.LoadIndexFromStream(in2, lib.Master));
     EXPECT_FALSE(albums.LoadIndexFile("/no/such/file.idx", lib.Master));
     EXPECT_FALSE(albums.SaveIndexFile(QString()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GroupingProperties, SettingsArePublished) {
+    TaudioTagYearList years;
+    const TpropInfo* mode = FindPropInfo(years.PublishedProperties(), "Mode");
+    ASSERT_NE(mode, nullptr);
+    SetPropValue(&years, *mode, Variant(int(ymDecades)));
+    EXPECT_EQ(years.Mode(), ymDecades);
+    ASSERT_NE(FindPropInfo(years.PublishedProperties(), "UseAlbums"), nullptr);
+    ASSERT_NE(FindPropInfo(years.PublishedProperties(), "OwnsObjects"), nullptr);
+
+    TaudioTagArtistList artists;
+    const TpropInfo* mapThe = FindPropInfo(artists.PublishedProperties(), "MapThe");
+    ASSERT_NE(mapThe, nullptr);
+    SetPropValue(&artists, *mapThe, Variant(true));
+    EXPECT_TRUE(artists.MapThe());
+    EXPECT_NE(FindPropInfo(artists.PublishedProperties(), "MappingListFile"), nullptr);
+
+    TaudioTagGenre genre;
+    const TpropInfo* name = FindPropInfo(genre.PublishedProperties(), "Genre");
+    ASSERT_NE(name, nullptr);
+    SetPropValue(&genre, *name, Variant(QString("Rock")));
+    EXPECT_EQ(genre.Title(), "Rock");
 }
 
 }  // namespace

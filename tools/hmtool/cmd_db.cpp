@@ -41,7 +41,8 @@ int Build(const QDir& Folder) {
     std::printf("jukebox.mdb built\n");
     for (const char* table : {"Audio", "Albums", "MappedArtists", "DynInfoImport"}) {
         if (!db.TableExists(table)) continue;
-        const QString count = db.Database()->QueryValue(QStringLiteral("select count(*) from ") + table);
+        const QString count =
+            db.Database()->QueryValue(QStringLiteral("select count(*) from ") + table);
         std::printf("%s\t%s\n", table, count.toUtf8().constData());
     }
     return 0;
