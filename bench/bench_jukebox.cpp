@@ -149,7 +149,7 @@ void BM_TrackStarted(benchmark::State& state) {
         j.TrackStarted(started);
     }
 }
-BENCHMARK(BM_TrackStarted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackStarted)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_TrackStartedWithSave(benchmark::State& state) {
     auto l = LoadLibrary(Fixture().WithIndexes, true);
@@ -167,6 +167,6 @@ void BM_TrackStartedWithSave(benchmark::State& state) {
         l->FlushStatistics();
     }
 }
-BENCHMARK(BM_TrackStartedWithSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackStartedWithSave)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
