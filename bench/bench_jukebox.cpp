@@ -4,10 +4,10 @@
 // statistics and their files).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <unistd.h>
 
 #include "foundation/random_source.h"
 #include "jukebox/jukebox_loader.h"
@@ -72,7 +72,9 @@ struct Tfixture {
         for (int i = 0; i < kTracks; ++i) {
             auto t = std::make_shared<TaudioTag>();
             t->SetFilename(QString("/music/Artist %1/Album %2/%3 - Title.mp3")
-                               .arg(i % 2000).arg(i % 7).arg(i));
+                               .arg(i % 2000)
+                               .arg(i % 7)
+                               .arg(i));
             t->SetArtist(QString("Artist %1").arg(i % 2000));
             t->SetAlbum(QString("Album %1-%2").arg(i % 2000).arg(i % 7));
             t->SetTitle(QString("Title %1").arg(i));
@@ -114,10 +116,14 @@ void Startup(benchmark::State& state, bool Indexes) {
     state.counters["RSS_MB"] = rss;
 }
 
-void BM_StartupWithIndexes(benchmark::State& state) { Startup(state, true); }
+void BM_StartupWithIndexes(benchmark::State& state) {
+    Startup(state, true);
+}
 BENCHMARK(BM_StartupWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_StartupWithoutIndexes(benchmark::State& state) { Startup(state, false); }
+void BM_StartupWithoutIndexes(benchmark::State& state) {
+    Startup(state, false);
+}
 BENCHMARK(BM_StartupWithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BuildRandomPlayPool(benchmark::State& state) {

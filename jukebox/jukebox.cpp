@@ -11,13 +11,13 @@
 #include "foundation/utils.h"
 #include "jukebox/db_rules.h"
 #include "jukebox/jukebox_reporter.h"
-#include "jukebox/media_database.h"
 #include "jukebox/list_files.h"
 #include "jukebox/local_jukebox_list.h"
+#include "jukebox/media_database.h"
 #include "jukebox/url_list.h"
+#include "library/audio_tag_history_list.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
-#include "library/audio_tag_history_list.h"
 #include "library/rating_weights.h"
 #include "library/tagger_lists_rules.h"
 #include "playback/custom_player.h"
@@ -134,14 +134,22 @@ QString TcustomJukebox::DataFileName(const QString& Name) const {
     return folder + (FfilePrefix.isEmpty() ? Name : FfilePrefix + "_" + Name);
 }
 
-QString TcustomJukebox::GetQueueFileName() const { return DataFileName("queue.dat"); }
-QString TcustomJukebox::GetPlaylistFileName() const { return DataFileName("playlist.dat"); }
-QString TcustomJukebox::GetStackerFileName() const { return DataFileName("stacker.dat"); }
+QString TcustomJukebox::GetQueueFileName() const {
+    return DataFileName("queue.dat");
+}
+QString TcustomJukebox::GetPlaylistFileName() const {
+    return DataFileName("playlist.dat");
+}
+QString TcustomJukebox::GetStackerFileName() const {
+    return DataFileName("stacker.dat");
+}
 QString TcustomJukebox::GetHistoryFileName() const {
     return NormalizeFolderPath(GetDataFolder()) + "history.txt";
 }
 
-TDateTime TcustomJukebox::GetQueueFileTime() const { return GetFileDateTime(GetQueueFileName()); }
+TDateTime TcustomJukebox::GetQueueFileTime() const {
+    return GetFileDateTime(GetQueueFileName());
+}
 
 bool TcustomJukebox::LoadTagList(TaudioTagList& List, const QString& FileName, bool& LoadingFlag) {
     LoadingFlag = true;
@@ -166,7 +174,9 @@ void TcustomJukebox::LoadAll() {
     LoadStacker();
 }
 
-bool TcustomJukebox::LoadQueue() { return LoadTagList(*Fqueue, GetQueueFileName(), FqueueLoading); }
+bool TcustomJukebox::LoadQueue() {
+    return LoadTagList(*Fqueue, GetQueueFileName(), FqueueLoading);
+}
 
 bool TcustomJukebox::LoadPlaylist() {
     return LoadTagList(*Fplaylist, GetPlaylistFileName(), FplaylistLoading);
@@ -193,8 +203,12 @@ bool TcustomJukebox::SaveAll() {
     return a && b && c;
 }
 
-bool TcustomJukebox::SaveQueue() { return SaveTagList(*Fqueue, GetQueueFileName()); }
-bool TcustomJukebox::SavePlaylist() { return SaveTagList(*Fplaylist, GetPlaylistFileName()); }
+bool TcustomJukebox::SaveQueue() {
+    return SaveTagList(*Fqueue, GetQueueFileName());
+}
+bool TcustomJukebox::SavePlaylist() {
+    return SaveTagList(*Fplaylist, GetPlaylistFileName());
+}
 bool TcustomJukebox::SaveStacker() {
     if (!ForceFolder(GetDataFolder())) return false;
     return Fstacker->SaveToFile(GetStackerFileName());
@@ -304,60 +318,60 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
     if (Track) {
         copy = Track->Clone();
         switch (FcurrentSource) {
-        case jsSuperQueue:
-            if (FsuperQueue->Count() > 0 && SameFile(FsuperQueue->GetTag(0), Track))
-                FsuperQueue->Delete(0);
-            break;
-        case jsQueue:
-            if (Fqueue->Count() > 0 && SameFile(Fqueue->GetTag(0), Track)) {
-                if (FLoopQueue)
-                    Fqueue->Move(0, Fqueue->Count() - 1);
-                else
-                    Fqueue->Delete(0);
-            }
-            break;
-        case jsStacker:
-            if (TaudioTagPtr head = FstackerList->PeekNextTag(); SameFile(head, Track)) {
-                TaudioTagList* cartridge = Fstacker->FindListOfTag(head.get());
-                FstackerList->GetNextTag();
-                if (!Fstacker->RandomStacking() && cartridge &&
-                    cartridge != Fstacker->CurrentPlaylist()) {
-                    // Playback moved into another cartridge: it becomes the
-                    // current one and the play list restarts there, past the
-                    // track that started.
-                    const bool noChange = Fstacker->NoChange();
-                    Fstacker->SetNoChange(true);
-                    Fstacker->SetCurrentPlaylist(cartridge);
-                    Fstacker->SetNoChange(noChange);
-                    Fstacker->BuildPlayList(*FstackerList, false);
-                    const int skip = cartridge->IndexOfTag(head.get()) + 1;
-                    for (int i = 0; i < skip; ++i) FstackerList->GetNextTag();
+            case jsSuperQueue:
+                if (FsuperQueue->Count() > 0 && SameFile(FsuperQueue->GetTag(0), Track))
+                    FsuperQueue->Delete(0);
+                break;
+            case jsQueue:
+                if (Fqueue->Count() > 0 && SameFile(Fqueue->GetTag(0), Track)) {
+                    if (FLoopQueue)
+                        Fqueue->Move(0, Fqueue->Count() - 1);
+                    else
+                        Fqueue->Delete(0);
                 }
-                if (FcurrentCartridgeName != kStartCartridge)
-                    FcurrentCartridgeName = FnextCartridgeName;
-            }
-            break;
-        case jsOwnPlaylist:
-            if (SameFile(Fplaylist->PeekNextTag(), Track)) Fplaylist->GetNextTag();
-            break;
-        case jsActivePlaylist:
-            if (FactivatedPlaylist && FactivatedPlaylist->PeekNextTag())
-                FactivatedPlaylist->GetNextTag();
-            break;
-        case jsRandomPool:
-            if (SameFile(FcustomGlobal->PeekNextTag(), Track)) {
-                FcustomGlobal->GetNextTag();
-                if (Flibrary && Flibrary->StatisticsEnabled() && FdynamicRules->Enabled) {
-                    try {
-                        ApplyJukeboxRandomRules(*this, *FcustomGlobal);
-                    } catch (const std::exception& e) {
-                        LogMessage(QString("Random-play rules: %1").arg(e.what()));
+                break;
+            case jsStacker:
+                if (TaudioTagPtr head = FstackerList->PeekNextTag(); SameFile(head, Track)) {
+                    TaudioTagList* cartridge = Fstacker->FindListOfTag(head.get());
+                    FstackerList->GetNextTag();
+                    if (!Fstacker->RandomStacking() && cartridge &&
+                        cartridge != Fstacker->CurrentPlaylist()) {
+                        // Playback moved into another cartridge: it becomes the
+                        // current one and the play list restarts there, past the
+                        // track that started.
+                        const bool noChange = Fstacker->NoChange();
+                        Fstacker->SetNoChange(true);
+                        Fstacker->SetCurrentPlaylist(cartridge);
+                        Fstacker->SetNoChange(noChange);
+                        Fstacker->BuildPlayList(*FstackerList, false);
+                        const int skip = cartridge->IndexOfTag(head.get()) + 1;
+                        for (int i = 0; i < skip; ++i) FstackerList->GetNextTag();
+                    }
+                    if (FcurrentCartridgeName != kStartCartridge)
+                        FcurrentCartridgeName = FnextCartridgeName;
+                }
+                break;
+            case jsOwnPlaylist:
+                if (SameFile(Fplaylist->PeekNextTag(), Track)) Fplaylist->GetNextTag();
+                break;
+            case jsActivePlaylist:
+                if (FactivatedPlaylist && FactivatedPlaylist->PeekNextTag())
+                    FactivatedPlaylist->GetNextTag();
+                break;
+            case jsRandomPool:
+                if (SameFile(FcustomGlobal->PeekNextTag(), Track)) {
+                    FcustomGlobal->GetNextTag();
+                    if (Flibrary && Flibrary->StatisticsEnabled() && FdynamicRules->Enabled) {
+                        try {
+                            ApplyJukeboxRandomRules(*this, *FcustomGlobal);
+                        } catch (const std::exception& e) {
+                            LogMessage(QString("Random-play rules: %1").arg(e.what()));
+                        }
                     }
                 }
-            }
-            break;
-        default:
-            break;
+                break;
+            default:
+                break;
         }
 
         FhistoryList->SetHistoryFolder(QFileInfo(GetHistoryFileName()).absolutePath());
@@ -408,11 +422,12 @@ void TcustomJukebox::BuildRandomPlayPool() {
         if (Frules->IsActive() && source) {
             Frules->Apply(*source, *FcustomGlobal, false);
         } else if (Flibrary->UseDatabase() &&
-                   (FuseDBQueryRule || (!FdbRules->RuleName().isEmpty() && FdbRules->Count() > 0))) {
+                   (FuseDBQueryRule ||
+                    (!FdbRules->RuleName().isEmpty() && FdbRules->Count() > 0))) {
             QString error;
             if (!FdbRules->Apply(Flibrary->Database(), *FcustomGlobal, error))
-                Reporter().ReportError("There is an error in your Random Play Query:\r\n\r\n" + error,
-                                       "Query Error");
+                Reporter().ReportError(
+                    "There is an error in your Random Play Query:\r\n\r\n" + error, "Query Error");
         } else {
             FcustomGlobal->Clear();
             if (source)
@@ -461,7 +476,9 @@ void TcustomJukebox::SetRandomPlayEnabled(bool Value) {
     RefreshUpNext();
 }
 
-bool TcustomJukebox::IsRandomPlayActive() const { return FcustomGlobal->Active(); }
+bool TcustomJukebox::IsRandomPlayActive() const {
+    return FcustomGlobal->Active();
+}
 
 void TcustomJukebox::SetRandomPlayURL(const QString& URL) {
     FrandomPlayURL = URL;
@@ -498,7 +515,9 @@ void TcustomJukebox::ActivatePlaylistByName(const QString& Title) {
     ActivatePlaylist(Flibrary ? Flibrary->GetPlaylistByTitle(Title) : nullptr);
 }
 
-void TcustomJukebox::ReactivatePlaylist() { ActivatePlaylist(FactivatedPlaylist); }
+void TcustomJukebox::ReactivatePlaylist() {
+    ActivatePlaylist(FactivatedPlaylist);
+}
 
 void TcustomJukebox::ActivatePendingPlaylist() {
     if (FpendingPlaylist.isEmpty()) return;
@@ -506,9 +525,13 @@ void TcustomJukebox::ActivatePendingPlaylist() {
     FpendingPlaylist.clear();
 }
 
-QString TcustomJukebox::DBQueryRule() const { return FdbRules->RuleName(); }
+QString TcustomJukebox::DBQueryRule() const {
+    return FdbRules->RuleName();
+}
 
-void TcustomJukebox::SetDBQueryRule(const QString& Value) { FdbRules->SetRuleName(Value); }
+void TcustomJukebox::SetDBQueryRule(const QString& Value) {
+    FdbRules->SetRuleName(Value);
+}
 
 void TcustomJukebox::SelectDBQueryRule(const QString& Name) {
     if (!Flibrary || !Flibrary->UseDatabase()) return;

@@ -43,7 +43,6 @@ enum TjukeboxSource : uint8_t {
     jsSuperQueue = 7,
 };
 
-
 class TcustomJukeboxEvents : public TComponent {
 public:
     explicit TcustomJukeboxEvents(TComponent* AOwner = nullptr) : TComponent(AOwner) {}

@@ -7,19 +7,19 @@
 #include "foundation/filename_list.h"
 #include "foundation/ini_files.h"
 #include "foundation/log.h"
+#include "foundation/my_access_db.h"
 #include "foundation/my_csv.h"
 #include "foundation/string_objects.h"
 #include "foundation/sysutils.h"
 #include "foundation/utils.h"
-#include "jukebox/jukebox_reporter.h"
 #include "jukebox/db_rules.h"
+#include "jukebox/jukebox_reporter.h"
 #include "jukebox/list_files.h"
 #include "jukebox/media_database.h"
 #include "jukebox/statistics_saver.h"
-#include "foundation/my_access_db.h"
 #include "jukebox/url_list.h"
-#include "library/audio_tag_list.h"
 #include "library/audio_tag_file_list.h"
+#include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
 #include "library/tagger_lists_groupings.h"
 #include "library/tagger_lists_rules.h"
@@ -120,8 +120,8 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     Flock = std::make_unique<TlockObject>();
     FstatisticsSaver = std::make_unique<TstatisticsSaver>([this] { SaveLibraryStatistics(*this); });
 
-    for (TaudioTagList* l : {FglobalList.get(), FvideoList.get(), FkaraokeList.get(),
-                             FvideoClipList.get()})
+    for (TaudioTagList* l :
+         {FglobalList.get(), FvideoList.get(), FkaraokeList.get(), FvideoClipList.get()})
         if (l) BindProgress(*l);
     if (FglobalList) FglobalList->SetOnChange([this](TObject*) { OpenLibrary(); });
     if (FvideoList) FvideoList->SetOnChange([this](TObject*) { ProcessMediaInfo(); });
@@ -139,8 +139,8 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
 TcustomJukeboxList::~TcustomJukeboxList() {
     FstatisticsSaver.reset();
     Fdb.reset();
-    for (TaudioTagList* l : {FglobalList.get(), FvideoList.get(), FkaraokeList.get(),
-                             FvideoClipList.get()}) {
+    for (TaudioTagList* l :
+         {FglobalList.get(), FvideoList.get(), FkaraokeList.get(), FvideoClipList.get()}) {
         if (!l) continue;
         l->SetOnChange(nullptr);
         l->SetOnListProcess(nullptr);
@@ -246,25 +246,35 @@ void TcustomJukeboxList::SetVideoSupport(bool Value) {
     TaggerLoader().SetMediaSupportLevel(level);
 }
 
-void TcustomJukeboxList::SetEvents(TcustomJukeboxListEvents* Holder) { Fevents = Holder; }
+void TcustomJukeboxList::SetEvents(TcustomJukeboxListEvents* Holder) {
+    Fevents = Holder;
+}
 
 // ---- Host interface
 
 TaudioTagList& TcustomJukeboxList::TagList(TmediaKind Kind) {
     switch (Kind) {
-    case mkVideo: return *FvideoList;
-    case mkKaraoke: return *FkaraokeList;
-    case mkMusicVideo: return *FvideoClipList;
-    default: return *FglobalList;
+        case mkVideo:
+            return *FvideoList;
+        case mkKaraoke:
+            return *FkaraokeList;
+        case mkMusicVideo:
+            return *FvideoClipList;
+        default:
+            return *FglobalList;
     }
 }
 
 TStringList* TcustomJukeboxList::FileIndex(TmediaKind Kind) {
     switch (Kind) {
-    case mkVideo: return FvideoFileList.get();
-    case mkKaraoke: return FkaraokeFileIndex.get();
-    case mkMusicVideo: return FvideoClipFileIndex.get();
-    default: return FaudioFileList.get();
+        case mkVideo:
+            return FvideoFileList.get();
+        case mkKaraoke:
+            return FkaraokeFileIndex.get();
+        case mkMusicVideo:
+            return FvideoClipFileIndex.get();
+        default:
+            return FaudioFileList.get();
     }
 }
 
@@ -659,8 +669,8 @@ QString TcustomJukeboxList::BuildFilterCondition(const TMemIniFile& Filters) {
             const QString item = items.Strings(i);
             if (item.isEmpty()) continue;
             if (!condition.isEmpty()) condition += " or ";
-            condition += QString(field) + (item.contains('%') ? " like " : "=") +
-                         QuoteSQLText(item);
+            condition +=
+                QString(field) + (item.contains('%') ? " like " : "=") + QuoteSQLText(item);
         }
     }
     return condition;
@@ -785,16 +795,17 @@ void TcustomJukeboxList::GetFilterNames(TStringList& Strings) const {
 // ---- Look-ups
 
 void TcustomJukeboxList::GetMediaCollections(TStringList& Strings) const {
-    for (TaudioTagList* l : {FglobalList.get(), FvideoClipList.get(), FkaraokeList.get(),
-                             FvideoList.get()})
+    for (TaudioTagList* l :
+         {FglobalList.get(), FvideoClipList.get(), FkaraokeList.get(), FvideoList.get()})
         if (l) Strings.AddObject(l->InternalTitle(), l);
 }
 
 bool TcustomJukeboxList::FindTrackByFilename(const QString& FileName, TaudioTagPtr& Track) const {
     Track.reset();
     for (TaudioTagList* list : {FglobalList.get(), FvideoList.get()}) {
-        TStringList* index = list == FglobalList.get() ? static_cast<TStringList*>(FaudioFileList.get())
-                                                       : FvideoFileList.get();
+        TStringList* index = list == FglobalList.get()
+                                 ? static_cast<TStringList*>(FaudioFileList.get())
+                                 : FvideoFileList.get();
         int at;
         if (!index->Find(FileName, at)) continue;
         const auto* tag = static_cast<TaudioTag*>(index->Objects(at));
@@ -825,8 +836,7 @@ void TcustomJukeboxList::LoadSettings(TMemIniFile& Ini, const QString& Section) 
     FaudioImportList->SetCommaText(Ini.ReadString(Section, "AudioImportList", QString()));
     FvideoImportList->SetCommaText(Ini.ReadString(Section, "VideoImportList", QString()));
     FkaraokeImportList->SetCommaText(Ini.ReadString(Section, "KaraokeImportList", QString()));
-    FmusicVideoImportList->SetCommaText(
-        Ini.ReadString(Section, "MusicVideoImportList", QString()));
+    FmusicVideoImportList->SetCommaText(Ini.ReadString(Section, "MusicVideoImportList", QString()));
     TaudioTagList& g = *FglobalList;
     g.SetUseAudioFileMask(Ini.ReadBool(Section, "UseAudioMask", false));
     g.SetAudioFileMask(Ini.ReadString(Section, "AudioMask", g.AudioFileMask()));

@@ -6,7 +6,9 @@ void TdialogJukeboxReporter::ReportError(const QString& Text, const QString& Cap
     ShowError(Text, Caption);
 }
 
-void TdialogJukeboxReporter::ReportMessage(const QString& Text) { ShowMessage(Text); }
+void TdialogJukeboxReporter::ReportMessage(const QString& Text) {
+    ShowMessage(Text);
+}
 
 void TdialogJukeboxReporter::ReportApplicationError(const QString& Context,
                                                     const QString& Message) {

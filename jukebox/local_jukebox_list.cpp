@@ -2,15 +2,15 @@
 
 #include "foundation/string_list.h"
 #include "jukebox/url_list.h"
-#include "library/audio_tag_list.h"
 #include "library/audio_tag_file_list.h"
+#include "library/audio_tag_list.h"
+#include "library/audio_tag_list_list.h"
 #include "library/dynamic_tag_info.h"
 #include "playback/custom_player.h"
 
 // ---- TcustomlocalJukeboxList
 
-TcustomlocalJukeboxList::TcustomlocalJukeboxList(TComponent* AOwner)
-    : TcustomJukeboxList(AOwner) {
+TcustomlocalJukeboxList::TcustomlocalJukeboxList(TComponent* AOwner) : TcustomJukeboxList(AOwner) {
     Guard("Fjukebox", [&] { Fjukebox = std::make_unique<TlocalJukebox>(); });
     if (!Fjukebox) return;
     Fjukebox->SetLibrary(this);
@@ -67,7 +67,8 @@ void TcustomlocalJukeboxList::SaveSettings(TMemIniFile& Ini, const QString& Sect
 TaudioTagList* TcustomlocalJukeboxList::GetActivePlaylist() const {
     if (!Fjukebox) return nullptr;
     if (Fjukebox->Playlist().Active()) return &Fjukebox->Playlist();
-    return Fjukebox->ActivatedPlaylist();
+    if (TaudioTagList* activated = Fjukebox->ActivatedPlaylist()) return activated;
+    return Playlists().CurrentList();
 }
 
 // ---- TlocalJukeboxList
@@ -173,7 +174,8 @@ void TlocalJukeboxList::LoadStackerCartridge(const TaudioTagList* List, int Inde
     cartridge->SetTitle(List->Title());
     cartridge->SetActive(true);
     cartridge->BeginUpdate();
-    for (const TaudioTagPtr& t : List->Items()) cartridge->InsertTag(t->Clone(), cartridge->Count());
+    for (const TaudioTagPtr& t : List->Items())
+        cartridge->InsertTag(t->Clone(), cartridge->Count());
     cartridge->EndUpdate();
     TaudioTagStacker& stacker = Fjukebox->Stacker();
     // A sorted collection only takes lists at their sorted place.
@@ -270,7 +272,9 @@ void TlocalJukeboxList::ApplyRandomPlayQuery() {
     if (Fjukebox) Fjukebox->BuildRandomPlayPool();
 }
 
-bool TlocalJukeboxList::EditAlarms() { return false; }
+bool TlocalJukeboxList::EditAlarms() {
+    return false;
+}
 
 void TlocalJukeboxList::SetRepeatPlay(bool Value) {
     if (Fjukebox) Fjukebox->SetRepeatPlay(Value);
@@ -280,4 +284,6 @@ void TlocalJukeboxList::AddURL(const QString& Name, const QString& URL) {
     URLList().SetURL(Name, URL);
 }
 
-void TlocalJukeboxList::DeleteURL(const QString& Name) { URLList().DeleteByName(Name); }
+void TlocalJukeboxList::DeleteURL(const QString& Name) {
+    URLList().DeleteByName(Name);
+}

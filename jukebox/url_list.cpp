@@ -71,7 +71,9 @@ int TurlList::IndexOfName(const QString& Name) const {
     return -1;
 }
 
-QString TurlList::GetURLByName(const QString& Name) const { return GetURL(IndexOfName(Name)); }
+QString TurlList::GetURLByName(const QString& Name) const {
+    return GetURL(IndexOfName(Name));
+}
 
 TaudioTagPtr TurlList::GetTrack(int Index) const {
     if (Index < 0 || Index >= Count()) return nullptr;
@@ -84,7 +86,9 @@ int TurlList::IndexOfURL(const QString& URL) const {
     return -1;
 }
 
-QString TurlList::FindNameByURL(const QString& URL) const { return GetName(IndexOfURL(URL)); }
+QString TurlList::FindNameByURL(const QString& URL) const {
+    return GetName(IndexOfURL(URL));
+}
 
 TaudioTagPtr TurlList::GetTrackByURL(const QString& URL) const {
     return GetTrack(IndexOfURL(URL));
@@ -132,7 +136,9 @@ void TurlList::DeleteByName(const QString& Name) {
     if (i >= 0) Delete(i);
 }
 
-void TurlList::Clear() { FEntries.clear(); }
+void TurlList::Clear() {
+    FEntries.clear();
+}
 
 bool TurlList::LoadFromFile(const QString& FileName) {
     if (!SafeFileExists(FileName)) return true;

@@ -88,7 +88,8 @@ TEST(JukeboxDataFolder, ScannedLibraryQueuePlayAndReload) {
     library.reset();
 
     library = Load(data, reporter);
-    EXPECT_EQ(JukeboxFixture::Files(library->Jukebox()->Queue()), QStringList({files[0], files[3]}));
+    EXPECT_EQ(JukeboxFixture::Files(library->Jukebox()->Queue()),
+              QStringList({files[0], files[3]}));
     EXPECT_EQ(library->Statistics().FindInfo(files[2])->TimesPlayed(), 1);
     EXPECT_EQ(library->GlobalList().Count(), 4);
     EXPECT_TRUE(QFileInfo::exists(data + "/artists.idx"));

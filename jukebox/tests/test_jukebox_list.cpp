@@ -55,7 +55,9 @@ std::unique_ptr<TlocalJukeboxList> LoadFolder(const QString& Folder, bool Indexe
     return l;
 }
 
-qint64 MTime(const QString& File) { return QFileInfo(File).lastModified().toMSecsSinceEpoch(); }
+qint64 MTime(const QString& File) {
+    return QFileInfo(File).lastModified().toMSecsSinceEpoch();
+}
 
 void SetMTime(const QString& File, const QDateTime& Time) {
     QFile f(File);

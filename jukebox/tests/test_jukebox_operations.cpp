@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include "foundation/string_list.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "jukebox/url_list.h"
-#include <QFileInfo>
 #include "library/audio_tag_file_list.h"
 #include "library/dynamic_tag_info.h"
 
@@ -253,6 +253,9 @@ TEST(JukeboxOperations, ActivatedPlaylistPlaysAndUnknownTitleClearsIt) {
     seen.clear();
     f.Library->ActivatePlaylist("nothing");
     EXPECT_EQ(j.ActivatedPlaylist(), nullptr);
+    f.Library->Playlists().SetCurrentList(f.Library->Playlists().GetList(0));
+    EXPECT_EQ(f.Library->GetActivePlaylist(), f.Library->Playlists().GetList(0));
+    f.Library->Playlists().SetCurrentList(nullptr);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.back(), nullptr);
 

@@ -61,9 +61,9 @@ TEST(JukeboxPlayback, ThreeQueuedTracksPlayInOrderThroughTheFakeSink) {
     }
     player->Play();
     ASSERT_TRUE(WaitUntil([&] { return log.contains("start none"); }));
-    EXPECT_EQ(log, QStringList({"start Track 1", "finished Track 1", "start Track 2",
-                                "finished Track 2", "start Track 3", "finished Track 3",
-                                "start none"}));
+    EXPECT_EQ(log,
+              QStringList({"start Track 1", "finished Track 1", "start Track 2", "finished Track 2",
+                           "start Track 3", "finished Track 3", "start none"}));
     EXPECT_EQ(jukebox.Queue().Count(), 0);
     EXPECT_EQ(JukeboxFixture::Files(jukebox.HistoryList()), files);
     for (const QString& file : files) {

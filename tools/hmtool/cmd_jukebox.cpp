@@ -24,7 +24,8 @@ public:
         std::fprintf(stderr, "%s\n", Text.toUtf8().constData());
     }
     void ReportApplicationError(const QString& Context, const QString& Message) override {
-        std::fprintf(stderr, "%s: %s\n", Context.toUtf8().constData(), Message.toUtf8().constData());
+        std::fprintf(stderr, "%s: %s\n", Context.toUtf8().constData(),
+                     Message.toUtf8().constData());
     }
 };
 
@@ -34,11 +35,12 @@ QString TaggerFolder() {
     return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
 }
 
-void PrintLine(const QString& Text) { std::printf("%s\n", Text.toUtf8().constData()); }
+void PrintLine(const QString& Text) {
+    std::printf("%s\n", Text.toUtf8().constData());
+}
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: hmtool jukebox DATAFOLDER [queue FILE... | next N]\n");
+    std::fprintf(stderr, "usage: hmtool jukebox DATAFOLDER [queue FILE... | next N]\n");
     return 2;
 }
 
