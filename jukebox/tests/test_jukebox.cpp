@@ -8,6 +8,8 @@
 #include "jukebox/url_list.h"
 #include "library/audio_tag_history_list.h"
 #include "library/dynamic_tag_info.h"
+#include "library/rating_weights.h"
+#include "library/tagger_lists_rules.h"
 
 namespace {
 
@@ -274,4 +276,25 @@ TEST(Jukebox, SettingsRoundTrip) {
     EXPECT_EQ(g.Jukebox().RandomUpNextCount(), 5);
     EXPECT_EQ(g.Jukebox().RandomPlayURL(), "http://r/");
     EXPECT_EQ(g.Jukebox().GetRandomPlaySource(), &g.Library->KaraokeList());
+}
+
+TEST(Jukebox, RatingWeightsRefillFromTheFilteredPool) {
+    JukeboxFixture f;
+    TlocalJukebox& j = f.Jukebox();
+    TaudioTagList& g = f.Library->GlobalList();
+    g.BeginUpdate();
+    for (int i = 0; i < 6; ++i)
+        g.AddTag(
+            MakeTrack(QString("/m/%1.mp3").arg(i), QString("T%1").arg(i), i % 2 ? "Abba" : "Blur"));
+    g.EndUpdate();
+    j.Rules().UseArtists = true;
+    j.Rules().Artists().Add("Abba");
+    j.RatingWeights().BuildPresets();
+    j.RatingWeights().SetSelectedIndex(0);
+    j.RatingWeights().SetActive(true);
+    for (int i = 0; i < 6; ++i)
+        f.Library->Statistics().SetFileRating(QString("/m/%1.mp3").arg(i), 5);
+    j.BuildRandomPlayPool();
+    ASSERT_GT(j.CustomGlobal().Count(), 0);
+    for (const TaudioTagPtr& t : j.CustomGlobal().Items()) EXPECT_EQ(t->Artist(), "Abba");
 }
