@@ -23,22 +23,6 @@ void WriteShortString(TbinaryWriter& out, const QString& s) {
     out.WriteBytes(b);
 }
 
-void WriteInteger(TbinaryWriter& out, int64_t v) {
-    if (v >= -128 && v <= 127) {
-        out.WriteUInt8(vaInt8);
-        out.WriteUInt8(uint8_t(int8_t(v)));
-    } else if (v >= -32768 && v <= 32767) {
-        out.WriteUInt8(vaInt16);
-        out.WriteInt16(int16_t(v));
-    } else if (v >= INT32_MIN && v <= INT32_MAX) {
-        out.WriteUInt8(vaInt32);
-        out.WriteInt32(int32_t(v));
-    } else {
-        out.WriteUInt8(vaInt64);
-        out.WriteInt64(v);
-    }
-}
-
 void WriteText(TbinaryWriter& out, const QString& s, bool allowWide) {
     switch (TextValueType(s, allowWide)) {
         case vaString: {
@@ -113,7 +97,7 @@ void WriteComponentRecord(TbinaryWriter& Out, TObject* Object, const QString& Cl
                 const int64_t stored = StoredOrdinal(*p, v);
                 if (p->HasDefault && v.ToInt64() == p->Default) continue;
                 WriteShortString(Out, name);
-                WriteInteger(Out, stored);
+                WriteIntegerValue(Out, stored);
                 break;
             }
             case TpropKind::Enumeration: {
@@ -337,4 +321,20 @@ bool ReadComponentRecord(TbinaryReader& In, const TcomponentFactory& Create) {
         return false;
     }
     return true;
+}
+
+void WriteIntegerValue(TbinaryWriter& out, int64_t v) {
+    if (v >= -128 && v <= 127) {
+        out.WriteUInt8(vaInt8);
+        out.WriteUInt8(uint8_t(int8_t(v)));
+    } else if (v >= -32768 && v <= 32767) {
+        out.WriteUInt8(vaInt16);
+        out.WriteInt16(int16_t(v));
+    } else if (v >= INT32_MIN && v <= INT32_MAX) {
+        out.WriteUInt8(vaInt32);
+        out.WriteInt32(int32_t(v));
+    } else {
+        out.WriteUInt8(vaInt64);
+        out.WriteInt64(v);
+    }
 }

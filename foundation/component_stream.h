@@ -49,3 +49,6 @@ bool ReadComponentRecord(TbinaryReader& In, const TcomponentFactory& Create);
 
 // The value type a text is written with (short, long, wide or UTF-8).
 TvalueType TextValueType(const QString& Text, bool AllowWide);
+
+// An integer value in the smallest of the Int8, Int16, Int32 and Int64 types.
+void WriteIntegerValue(TbinaryWriter& Out, int64_t Value);

@@ -113,19 +113,6 @@ void WriteName(TbinaryWriter& out, const char* name) {
     out.WriteBytes(name, qsizetype(n));
 }
 
-void WriteInteger(TbinaryWriter& out, int32_t v) {
-    if (v >= -128 && v <= 127) {
-        out.WriteUInt8(vaInt8);
-        out.WriteUInt8(uint8_t(int8_t(v)));
-    } else if (v >= -32768 && v <= 32767) {
-        out.WriteUInt8(vaInt16);
-        out.WriteInt16(int16_t(v));
-    } else {
-        out.WriteUInt8(vaInt32);
-        out.WriteInt32(v);
-    }
-}
-
 // A text value; wide text only for property values, never list lines.
 void WriteText(TbinaryWriter& out, const QString& s, bool allowWide) {
     if (IsAscii(s)) {
@@ -163,7 +150,7 @@ void WriteTextProp(TbinaryWriter& out, int p, const QString& s) {
 
 void WriteIntProp(TbinaryWriter& out, int p, int32_t v) {
     WriteName(out, kPropNames[p]);
-    WriteInteger(out, v);
+    WriteIntegerValue(out, v);
 }
 
 void WriteDateProp(TbinaryWriter& out, int p, double v) {
