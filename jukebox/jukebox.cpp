@@ -384,12 +384,8 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
             FhistoryList->SaveToFile(GetHistoryFileName());
         }
         if (Flibrary && Flibrary->StatisticsEnabled()) {
-            // The saver writes the CSV mirror with the file, after this.
-            TdynamicTagInfoList& stats = Flibrary->Statistics();
-            const QString mirror = stats.ExportFileName();
-            stats.SetExportFileName(QString());
-            stats.TagPlayed(copy.get());
-            stats.SetExportFileName(mirror);
+            // The saver writes the file and its CSV mirror after this.
+            Flibrary->Statistics().TagPlayed(copy.get());
             Flibrary->RequestStatisticsSave();
         }
     }

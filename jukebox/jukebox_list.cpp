@@ -127,7 +127,11 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     if (FvideoList) FvideoList->SetOnChange([this](TObject*) { ProcessMediaInfo(); });
     if (FkaraokeList) FkaraokeList->SetOnChange([this](TObject*) { ProcessKaraokeList(); });
     if (FvideoClipList) FvideoClipList->SetOnChange([this](TObject*) { ProcessVideoClipList(); });
-    if (FdynamicInfo) FdynamicInfo->SetTagLookup(FaudioFileList.get());
+    if (FdynamicInfo) {
+        FdynamicInfo->SetTagLookup(FaudioFileList.get());
+        // The CSV mirror is written with the statistics file by the saver.
+        FdynamicInfo->SetAutoExportRunner([this] { RequestStatisticsSave(); });
+    }
     if (Fplaylists) {
         Fplaylists->SetFileLookup(FaudioFileList.get());
         Fplaylists->SetOnChange([this](TObject*) { PlaylistsChanged(); });
@@ -137,6 +141,7 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
 }
 
 TcustomJukeboxList::~TcustomJukeboxList() {
+    if (FdynamicInfo) FdynamicInfo->SetAutoExportRunner(nullptr);
     FstatisticsSaver.reset();
     Fdb.reset();
     for (TaudioTagList* l :

@@ -536,7 +536,15 @@ int TdynamicTagInfoList::UpdateCount() const {
 
 void TdynamicTagInfoList::AutoExport() {
     if (FExportFileName.isEmpty() || FUpdateCount != 0) return;
-    ExportToCSV(FExportFileName);  // a failure is logged and otherwise ignored
+    if (FAutoExportRunner)
+        FAutoExportRunner();
+    else
+        ExportToCSV(FExportFileName);  // a failure is logged and otherwise ignored
+}
+
+void TdynamicTagInfoList::SetAutoExportRunner(std::function<void()> Runner) {
+    Guard g(FLock);
+    FAutoExportRunner = std::move(Runner);
 }
 
 QString TdynamicTagInfoList::FileName() const {

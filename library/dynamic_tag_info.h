@@ -229,6 +229,10 @@ public:
     // The target of the automatic CSV export; empty: none.
     QString ExportFileName() const;
     void SetExportFileName(const QString& Value);
+    // When set, the automatic export calls this instead of writing the file
+    // itself (an owner hands the export to a background writer that calls
+    // ExportToCSV later); empty: the export is written at once.
+    void SetAutoExportRunner(std::function<void()> Runner);
 
     // ---- Automatic ratings
     bool AutoRatingsEnabled() const { return FAutoRatingsEnabled; }
@@ -283,6 +287,7 @@ private:
     Records FRecords;
     QString FFileName;
     QString FExportFileName;
+    std::function<void()> FAutoExportRunner;
     TStringList* FTagLookup = nullptr;
     std::atomic<bool> FAutoRatingsEnabled = false;
     std::atomic<int32_t> FAutoRatingsLevel = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QFileInfo>
 #include "foundation/string_list.h"
 #include "jukebox/tests/jukebox_fixture.h"
@@ -41,6 +43,20 @@ TEST(JukeboxOperations, QueueAddTwiceGivesTwoIndependentClones) {
     g.Library->LoadPopularity();
     ASSERT_EQ(g.Library->PopList().GetCount(), 1);
     EXPECT_EQ(g.Library->PopList().GetTag(0)->Data(), 2u);
+}
+
+TEST(JukeboxOperations, QueueingWritesTheStatisticsInTheBackground) {
+    JukeboxFixture f;
+    TdynamicTagInfoList& stats = f.Library->Statistics();
+    stats.SetExportFileName(f.Path("dyninfo.csv"));
+    f.Library->QueueAdd(MakeTrack("/m/a.mp3"));
+    f.Library->FlushStatistics();
+    QFile csv(f.Path("dyninfo.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readAll().contains("/m/a.mp3"));
+    QFile dat(f.Path("dyninfo.dat"));
+    ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dat.readAll().contains("/m/a.mp3|"));
 }
 
 TEST(JukeboxOperations, QueueAddTracksClonesAndCountsOnlyAddedTracks) {

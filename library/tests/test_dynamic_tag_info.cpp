@@ -366,6 +366,20 @@ TEST_F(StatsTest, UpdateTagsInOneUpdateExportOnce) {
     stats.SetExportFileName(QString());
     stats.FilePlayed("/m/1.mp3");
     EXPECT_EQ(exports, 6);
+
+    // With a runner the export is handed over instead of written.
+    int handed = 0;
+    stats.SetExportFileName(Path("dyninfo.csv"));
+    stats.SetAutoExportRunner([&] { ++handed; });
+    stats.FilePlayed("/m/1.mp3");
+    stats.BeginUpdate();
+    stats.FileQueued("/m/1.mp3");
+    stats.EndUpdate();
+    EXPECT_EQ(handed, 2);
+    EXPECT_EQ(exports, 6);
+    stats.SetAutoExportRunner(nullptr);
+    stats.FilePlayed("/m/1.mp3");
+    EXPECT_EQ(exports, 7);
 }
 
 TEST_F(StatsTest, CSVMirror) {
