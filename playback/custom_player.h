@@ -14,8 +14,10 @@
 #include "playback/custom_player_types.h"
 #include "playback/custom_video_player.h"
 
+class QImage;
 class QWidget;
 class TMemIniFile;
+class TcoverArtMaskList;
 
 // The host's event holder. Each event is empty by default.
 class TcustomMediaPlayerEvents : public TfreeNotifyComponent {
@@ -128,6 +130,14 @@ public:
     virtual void Uninitialise();
     // The host's next track may have changed.
     virtual void RefreshNextTrack() = 0;
+    // The current track's cover picture into Picture, searched as the tag's
+    // cover (Folder, MaskList, SkipTrackFolder, UseEmbedded), the files
+    // before the embedded picture when CoverArtUseFolderDefault is set.
+    // FileName: the picture's file; empty when it came from the media file,
+    // nothing was found or no track is current.
+    virtual bool GetCoverArt(const QString& Folder, QImage& Picture, QString& FileName,
+                             const TcoverArtMaskList* MaskList, bool SkipTrackFolder,
+                             bool UseEmbedded) = 0;
     virtual bool SupportsPitchControl() { return false; }
 
 protected:

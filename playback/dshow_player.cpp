@@ -12,6 +12,7 @@
 #include "foundation/string_list.h"
 #include "foundation/utils.h"
 #include "library/audio_tag.h"
+#include "library/tagger_lists_cover_art.h"
 #include "playback/direct_show9.h"
 #include "playback/gst_support.h"
 #include "playback/jaxo_dshow.h"
@@ -284,4 +285,13 @@ void TfrmDShowPlayer::Apply() {
             component->SetFullScreenMonitor(FMonitors->currentIndex());
         component->SetSoundCard(FSoundCards->currentText());
     }
+}
+
+bool TdshowPlayer::GetCoverArt(const QString& Folder, QImage& Picture, QString& FileName,
+                               const TcoverArtMaskList* MaskList, bool SkipTrackFolder,
+                               bool UseEmbedded) {
+    FileName.clear();
+    if (!FCurrentTrack) return false;
+    return LoadCoverArt(*FCurrentTrack, Folder, Picture, FileName, MaskList, SkipTrackFolder,
+                        CoverArtUseFolderDefault(), UseEmbedded);
 }

@@ -67,6 +67,9 @@ public:
     void Initialise(QWidget* AppWindow) override;
     void Uninitialise() override;
     void RefreshNextTrack() override {}
+    bool GetCoverArt(const QString& Folder, QImage& Picture, QString& FileName,
+                     const TcoverArtMaskList* MaskList, bool SkipTrackFolder,
+                     bool UseEmbedded) override;
 
 private:
     // The file of Track is not there: tell the host and the log.

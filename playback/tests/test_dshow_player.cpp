@@ -3,6 +3,10 @@
 // played one after another for a host that hands them out.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <QImage>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -180,6 +184,27 @@ TEST_F(DshowPlayerTest, PlayTrackNoneStopsAndReportsAStartOfNone) {
     QString text = "x";
     Player.GetNowPlayingText(text);
     EXPECT_TRUE(text.isEmpty());
+}
+
+TEST_F(DshowPlayerTest, CoverArtOfTheCurrentTrack) {
+    Thost host(Player);
+    QImage picture;
+    QString file = "x";
+    EXPECT_FALSE(Player.GetCoverArt(QString(), picture, file, nullptr, false, true));
+    EXPECT_TRUE(file.isEmpty());
+
+    QImage cover(4, 4, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    ASSERT_TRUE(cover.save(Dir.filePath("cover.jpg"), "JPG"));
+    Player.PlayTrack(TrackOf(fixtures::MakeWav(Dir.path(), "c.wav", 100), "C"));
+    ASSERT_TRUE(Player.GetCoverArt(QString(), picture, file, nullptr, false, true));
+    EXPECT_EQ(QFileInfo(file).fileName(), "cover.jpg");
+    EXPECT_EQ(picture.size(), QSize(4, 4));
+
+    Player.PlayTrack(nullptr);
+    file = "x";
+    EXPECT_FALSE(Player.GetCoverArt(QString(), picture, file, nullptr, false, true));
+    EXPECT_TRUE(file.isEmpty());
 }
 
 TEST_F(DshowPlayerTest, PlayFileMakesAStreamTrack) {
