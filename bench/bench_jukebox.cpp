@@ -139,8 +139,9 @@ BENCHMARK(BM_BuildRandomPlayPool)->Unit(benchmark::kMillisecond);
 // One queued track started: removed from the queue, copied into the
 // history (history.txt written), counted in the statistics, the up-next list
 // refreshed. The statistics files are written by the background saver;
-// BM_TrackStartedWithSave waits for that write too.
+// with argument 1 the benchmark waits for that write too.
 void BM_TrackStarted(benchmark::State& state) {
+    const bool waitForSave = state.range(0) != 0;
     auto l = LoadLibrary(Fixture().WithIndexes, true);
     l->SetHistoryLimit(200);
     TlocalJukebox& j = *l->Jukebox();
@@ -153,26 +154,9 @@ void BM_TrackStarted(benchmark::State& state) {
         const TaudioTagPtr started = next->Clone();
         state.ResumeTiming();
         j.TrackStarted(started);
+        if (waitForSave) l->FlushStatistics();
     }
 }
-BENCHMARK(BM_TrackStarted)->Unit(benchmark::kMillisecond)->Iterations(30);
-
-void BM_TrackStartedWithSave(benchmark::State& state) {
-    auto l = LoadLibrary(Fixture().WithIndexes, true);
-    l->SetHistoryLimit(200);
-    TlocalJukebox& j = *l->Jukebox();
-    int i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        l->QueueAdd(l->GlobalList().GetTag(i++ % kTracks));
-        l->FlushStatistics();
-        const TaudioTagPtr next = j.GetNextTrack();
-        const TaudioTagPtr started = next->Clone();
-        state.ResumeTiming();
-        j.TrackStarted(started);
-        l->FlushStatistics();
-    }
-}
-BENCHMARK(BM_TrackStartedWithSave)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_TrackStarted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
