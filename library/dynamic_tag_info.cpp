@@ -10,13 +10,13 @@
 
 #include "foundation/clock.h"
 #include "foundation/ini_files.h"
-#include "library/audio_tag_list_list.h"
 #include "foundation/log.h"
 #include "foundation/my_csv.h"
 #include "foundation/random_source.h"
 #include "foundation/string_list.h"
 #include "foundation/text_encoding.h"
 #include "library/audio_tag_list.h"
+#include "library/audio_tag_list_list.h"
 #include "library/rating_weights.h"
 
 using Guard = std::lock_guard<TlockObject>;
@@ -636,7 +636,10 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& FileName) {
     return ok;  // the old records go here, outside the lock
 }
 
-bool TdynamicTagInfoList::WriteFile(const QString& FileName, const QByteArray& Bytes) const {
+bool TdynamicTagInfoList::WriteFile(const QString& FileName, const QByteArray& Bytes,
+                                    uint64_t Snapshot) const {
+    std::lock_guard<std::mutex> w(FWriteMutex);
+    if (FWrittenSnapshot.value(FileName) > Snapshot) return true;  // newer content is there
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
         LogMessage(QString("Cannot create %1: %2").arg(FileName, file.errorString()));
@@ -652,41 +655,54 @@ bool TdynamicTagInfoList::WriteFile(const QString& FileName, const QByteArray& B
         LogMessage(QString("Cannot write %1: %2").arg(FileName, file.errorString()));
         return false;
     }
+    FWrittenSnapshot.insert(FileName, Snapshot);
     return true;
 }
 
 bool TdynamicTagInfoList::SaveToFile(const QString& FileName) const {
-    Guard g(FLock);
-    QString text;
-    text.reserve(qsizetype(FRecords.size()) * 100);
-    for (const TdynamicTagInfoPtr& info : FRecords) {
-        if (HasLineBreak(info->FileName())) continue;
-        text += info->FileName();
-        text += QLatin1Char('|');
-        text += info->GetText();
-        text += QLatin1String("\r\n");
+    QByteArray bytes;
+    uint64_t snapshot;
+    {
+        Guard g(FLock);
+        QString text;
+        text.reserve(qsizetype(FRecords.size()) * 100);
+        for (const TdynamicTagInfoPtr& info : FRecords) {
+            if (HasLineBreak(info->FileName())) continue;
+            text += info->FileName();
+            text += QLatin1Char('|');
+            text += info->GetText();
+            text += QLatin1String("\r\n");
+        }
+        bytes = text.toUtf8();
+        snapshot = ++FSnapshots;
     }
-    return WriteFile(FileName, text.toUtf8());
+    return WriteFile(FileName, bytes, snapshot);
 }
 
 bool TdynamicTagInfoList::ExportToCSV(const QString& FileName) const {
-    Guard g(FLock);
-    const QChar delimiter = CSVDelimiter();
-    TStringList fields;
-    fields.Add(QStringLiteral("Filename"));
-    TdynamicTagInfo::AddCSVNames(fields);
-    QString text = JoinDelimitedText(delimiter, fields);
-    text += QLatin1String("\r\n");
-    text.reserve(qsizetype(FRecords.size()) * 100);
-    for (const TdynamicTagInfoPtr& info : FRecords) {
-        if (HasLineBreak(info->FileName())) continue;
-        fields.Clear();
-        fields.Add(info->FileName());
-        info->AddCSVValues(fields);
-        text += JoinDelimitedText(delimiter, fields);
+    QByteArray bytes;
+    uint64_t snapshot;
+    {
+        Guard g(FLock);
+        const QChar delimiter = CSVDelimiter();
+        TStringList fields;
+        fields.Add(QStringLiteral("Filename"));
+        TdynamicTagInfo::AddCSVNames(fields);
+        QString text = JoinDelimitedText(delimiter, fields);
         text += QLatin1String("\r\n");
+        text.reserve(qsizetype(FRecords.size()) * 100);
+        for (const TdynamicTagInfoPtr& info : FRecords) {
+            if (HasLineBreak(info->FileName())) continue;
+            fields.Clear();
+            fields.Add(info->FileName());
+            info->AddCSVValues(fields);
+            text += JoinDelimitedText(delimiter, fields);
+            text += QLatin1String("\r\n");
+        }
+        bytes = text.toUtf8();
+        snapshot = ++FSnapshots;
     }
-    return WriteFile(FileName, text.toUtf8());
+    return WriteFile(FileName, bytes, snapshot);
 }
 
 // ---- Automatic ratings

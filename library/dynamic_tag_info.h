@@ -14,11 +14,13 @@
 // the record's lock; every lookup, insertion, file operation and random-play
 // operation of the list under the list's lock. Lock order: the library
 // list's lock, then this list's lock, then a record's lock.
+#include <QHash>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "foundation/qz_classes.h"
@@ -281,9 +283,14 @@ private:
     void LinkFromLookup(const TdynamicTagInfoPtr& Info);
     void AutoExport();
     int Draw(int Range) const;
-    bool WriteFile(const QString& FileName, const QByteArray& Bytes) const;
+    // Writes a snapshot taken under the list lock, outside it; a snapshot
+    // older than the one last written to the same file is dropped.
+    bool WriteFile(const QString& FileName, const QByteArray& Bytes, uint64_t Snapshot) const;
 
     mutable TlockObject FLock;
+    mutable uint64_t FSnapshots = 0;  // under FLock
+    mutable std::mutex FWriteMutex;
+    mutable QHash<QString, uint64_t> FWrittenSnapshot;  // under FWriteMutex
     Records FRecords;
     QString FFileName;
     QString FExportFileName;

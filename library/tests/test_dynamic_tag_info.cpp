@@ -523,6 +523,28 @@ TEST_F(StatsTest, ConcurrentPlaysAndSaves) {
     EXPECT_EQ(queued, kThreads * kPlays / 2);
 }
 
+TEST_F(StatsTest, ConcurrentSavesOfOneFileEndWithTheNewestContent) {
+    // Files are written outside the list lock; whatever order the writers
+    // finish in, the file holds the last state saved.
+    constexpr int kThreads = 4, kRounds = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                stats.FilePlayed(QString("/m/%1.mp3").arg(t));
+                stats.SaveToFile(Path("dyninfo.dat"));
+                stats.ExportToCSV(Path("dyninfo.csv"));
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    TdynamicTagInfoList back;
+    ASSERT_TRUE(back.LoadFromFile(Path("dyninfo.dat")));
+    ASSERT_EQ(back.Count(), kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(back.FindInfo(QString("/m/%1.mp3").arg(t))->TimesPlayed(), kRounds) << t;
+    EXPECT_EQ(ReadFileBytes(Path("dyninfo.csv")).count("\r\n"), kThreads + 1);
+}
+
 // ---- Safe saving ------------------------------------------------------------
 
 // A save that stops after half of its bytes (a crash or a full disk).
