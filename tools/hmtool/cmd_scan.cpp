@@ -32,7 +32,8 @@ int CmdScan(const QStringList& args) {
         std::fprintf(stderr, "usage: hmtool scan [--plugins DIR] FOLDER OUT.dat\n");
         return 2;
     }
-    const QString folder = rest[0], out = rest[1];
+    // Library files hold absolute file names.
+    const QString folder = QFileInfo(rest[0]).absoluteFilePath(), out = rest[1];
     if (!QFileInfo(folder).isDir()) {
         std::fprintf(stderr, "hmtool: no folder \"%s\"\n", folder.toUtf8().constData());
         return 1;
