@@ -110,13 +110,13 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
         FkaraokeArtistList = std::make_unique<TaudioTagArtistList>();
         FvideoClipArtistList = std::make_unique<TaudioTagArtistList>();
     });
-    Guard("Dynamic Info", [&] { FdynamicInfo = std::make_unique<TdynamicTagInfoList>(); });
-    Guard("Image File List", [&] { FslideShowImages = std::make_unique<TimagesFilenameList>(); });
     Guard("Fdb", [&] {
         Fdb = std::make_unique<TjukeboxDB>();
         Fdb->SetFileLookup(FaudioFileList.get());
     });
     Guard("FdbRulesList", [&] { FdbRulesList = std::make_unique<TdbRulesList>(); });
+    Guard("Dynamic Info", [&] { FdynamicInfo = std::make_unique<TdynamicTagInfoList>(); });
+    Guard("Image File List", [&] { FslideShowImages = std::make_unique<TimagesFilenameList>(); });
     Flock = std::make_unique<TlockObject>();
     FstatisticsSaver = std::make_unique<TstatisticsSaver>([this] { SaveLibraryStatistics(*this); });
 
@@ -391,8 +391,14 @@ bool TcustomJukeboxList::SaveLists() {
     return a && b;
 }
 
+bool TcustomJukeboxList::VideoListFolderAsGenre() const {
+    return FvideoList ? FvideoList->AlbumFromParentFolder() : true;
+}
+
 bool TcustomJukeboxList::SaveGlobalList() {
-    return SaveTagListFile(*FglobalList, DataFile("jukebox.dat"));
+    // With a filter the global list is the filtered library: it goes back
+    // to the filter folder it came from, never over the whole library.
+    return SaveTagListFile(*FglobalList, FilterFile("jukebox.dat"));
 }
 
 bool TcustomJukeboxList::SaveVideoList() {
@@ -864,7 +870,8 @@ void TcustomJukeboxList::LoadSettings(TMemIniFile& Ini, const QString& Section) 
     SetCSVDelimiter(csv.isEmpty() || csv.at(0).isNull() ? QChar(',') : csv.at(0));
     if (GetVideoSupport()) {
         FvideoList->SetVideoFileMask(Ini.ReadString(Section, "VideoListMask", "%t"));
-        FvideoListFolderAsGenre = Ini.ReadBool(Section, "VideoListFolderAsGenre", true);
+        // For the video list this switch takes the genre from the folder.
+        FvideoList->SetAlbumFromParentFolder(Ini.ReadBool(Section, "VideoListFolderAsGenre", true));
         for (TaudioTagList* l : {FkaraokeList.get(), FvideoClipList.get()}) {
             l->SetAudioFileMask(g.AudioFileMask());
             l->SetVideoFileMask(g.AudioFileMask());
@@ -893,7 +900,7 @@ void TcustomJukeboxList::SaveSettings(TMemIniFile& Ini, const QString& Section) 
     Ini.WriteBool(Section, "EnableIndexes", FenableIndexes);
     if (GetVideoSupport()) {
         Ini.WriteString(Section, "VideoListMask", FvideoList->VideoFileMask());
-        Ini.WriteBool(Section, "VideoListFolderAsGenre", FvideoListFolderAsGenre);
+        Ini.WriteBool(Section, "VideoListFolderAsGenre", FvideoList->AlbumFromParentFolder());
     }
     Ini.WriteBool(Section, "ArtistMappingsMapThe", FartistList->MapThe());
     Ini.WriteBool(Section, "ArtistMappingsNoDuplicates", FartistList->MappingsNoDuplicates());

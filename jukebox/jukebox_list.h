@@ -213,7 +213,7 @@ public:
     void SetUseDatabase(bool V) { FuseDatabase = V; }
     void SetStatisticsEnabled(bool V) { FstatisticsEnabled = V; }
     bool GetVideoSupport() const;
-    bool VideoListFolderAsGenre() const { return FvideoListFolderAsGenre; }
+    bool VideoListFolderAsGenre() const;
     int HistoryLimit() const { return FhistoryLimit; }
     void SetHistoryLimit(int V) { FhistoryLimit = V > 0 ? V : 0; }
     bool SuppressDatabase() const { return FsuppressDatabase; }
@@ -299,7 +299,6 @@ private:
     std::unique_ptr<TStringList> FkaraokeImportList;
     std::unique_ptr<TStringList> FmusicVideoImportList;
     bool FsuppressDatabase = false;
-    bool FvideoListFolderAsGenre = true;
     std::unique_ptr<TjukeboxDB> Fdb;
     std::unique_ptr<TdbRulesList> FdbRulesList;
     std::unique_ptr<TlockObject> Flock;

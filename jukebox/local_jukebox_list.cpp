@@ -1,5 +1,7 @@
 #include "jukebox/local_jukebox_list.h"
 
+#include <memory>
+
 #include "foundation/string_list.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_file_list.h"
@@ -130,15 +132,14 @@ void TlocalJukeboxList::QueueAdd(const TaudioTagPtr& Track) {
 
 void TlocalJukeboxList::QueueAddAtTop(const TaudioTagPtr& Track) {
     if (!Fjukebox || !Track) return;
+    // Added as QueueAdd adds (duplicates, the maximum and its report), then
+    // moved to the top, as one change.
     TaudioTagList& queue = Fjukebox->Queue();
-    TaudioTagPtr copy = Track->Clone();
-    if (queue.NoDuplicates()) {
-        for (const TaudioTagPtr& t : queue.Items())
-            if (SameText(t->Title(), copy->Title()) && SameText(t->Artist(), copy->Artist()))
-                return;
-    }
-    if (queue.Max() > 0 && queue.Count() >= queue.Max()) return;
-    queue.InsertTag(copy, 0);
+    queue.BeginUpdate();
+    const TaudioTagPtr copy = queue.AddCopy(*Track);
+    if (copy) queue.Move(queue.Count() - 1, 0);
+    queue.EndUpdate();
+    if (!copy) return;
     CountQueued(copy);
     SavePopularity();
 }
@@ -169,7 +170,7 @@ void TlocalJukeboxList::RemovePlaylist(TaudioTagList* List) {
 
 void TlocalJukeboxList::LoadStackerCartridge(const TaudioTagList* List, int Index) {
     if (!List || !Fjukebox) return;
-    auto* cartridge = new TaudioTagList();
+    auto cartridge = std::make_unique<TaudioTagList>();
     cartridge->SetOwnsObjects(true);
     cartridge->SetTitle(List->Title());
     cartridge->SetActive(true);
@@ -178,8 +179,10 @@ void TlocalJukeboxList::LoadStackerCartridge(const TaudioTagList* List, int Inde
         cartridge->InsertTag(t->Clone(), cartridge->Count());
     cartridge->EndUpdate();
     TaudioTagStacker& stacker = Fjukebox->Stacker();
-    // A sorted collection only takes lists at their sorted place.
-    stacker.AddList(cartridge, stacker.Sorted() ? -1 : Index);
+    // A sorted collection only takes lists at their sorted place; an index
+    // out of range appends.
+    if (stacker.Sorted() || Index < 0 || Index > stacker.Count()) Index = -1;
+    if (stacker.AddList(cartridge.get(), Index) == cartridge.get()) cartridge.release();
 }
 
 void TlocalJukeboxList::RemoveStackerCartridge(TaudioTagList* List) {

@@ -121,7 +121,11 @@ void TurlList::SetURL(const QString& Name, const QString& URL) {
     }
     Tentry& e = FEntries[size_t(i)];
     e.Text = Name + "=" + URL;
-    if (e.Track) e.Track = MakeStationTrack(Name, URL);
+    if (e.Track) {
+        // Holders share the station's track and see its new address.
+        e.Track->SetTitle(Name);
+        e.Track->SetFilename(URL);
+    }
     Changed();
 }
 

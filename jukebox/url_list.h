@@ -42,7 +42,7 @@ public:
     QStringList GetEntryTexts() const;
 
     // Adds a station, or gives the station of that name the new address
-    // (with a new track: the old one stays as it was for whoever holds it).
+    // (its track takes the name and address).
     void SetURL(const QString& Name, const QString& URL);
     void Delete(int Index);
     void DeleteByName(const QString& Name);

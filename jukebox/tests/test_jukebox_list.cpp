@@ -244,6 +244,15 @@ TEST(JukeboxList, FilteredLibraryLeavesOutFilesOfItsPlaylists) {
     f.Library->GetFilterNames(names);
     EXPECT_EQ(names.ToStringList(), QStringList{"kids"});
 
+    // The filtered library, loaded and saved, goes back to its filter
+    // folder; the whole library stays as it was.
+    f.Library->LoadLists();
+    EXPECT_EQ(JukeboxFixture::Files(f.Library->GlobalList()), QStringList({files[0], files[2]}));
+    ASSERT_TRUE(f.Library->SaveGlobalList());
+    TaudioTagList whole;
+    ASSERT_TRUE(whole.LoadFromFile(f.Path("jukebox.dat")));
+    EXPECT_EQ(JukeboxFixture::Files(whole), files);
+
     // A damaged library is not copied as an empty one.
     JukeboxFixture g;
     ASSERT_TRUE(testsupport::WriteFileBytes(g.Path("jukebox.dat"), "ZATL\x01"));

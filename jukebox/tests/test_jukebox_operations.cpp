@@ -97,6 +97,15 @@ TEST(JukeboxOperations, QueueAddAtTopAndSuperQueueAdd) {
     f.Library->SuperQueueAdd(MakeTrack("/m/s.mp3"));
     EXPECT_EQ(f.Jukebox().SuperQueue().Count(), 1);
     EXPECT_FALSE(f.Library->Statistics().FindInfo("/m/s.mp3"));
+
+    // A full queue refuses the track at the top as at the end, and says so.
+    int reports = 0;
+    f.Jukebox().Queue().SetOnMaxExceeded([&](TObject*) { ++reports; });
+    f.Jukebox().Queue().SetMax(2);
+    f.Library->QueueAddAtTop(MakeTrack("/m/late.mp3"));
+    EXPECT_EQ(JukeboxFixture::Files(f.Jukebox().Queue()), QStringList({"/m/top.mp3", "/m/a.mp3"}));
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(f.Library->Statistics().FindInfo("/m/late.mp3"));
 }
 
 TEST(JukeboxOperations, PlayNowWithoutPlayerDoesNothing) {
@@ -201,6 +210,13 @@ TEST(JukeboxOperations, StackerPlaysCartridgesAndFollowsIntoTheNext) {
     f.Library->LoadStackerCartridge(a.get(), -1);
     f.Library->LoadStackerCartridge(b.get(), -1);
     f.Library->LoadStackerCartridge(nullptr, -1);
+    ASSERT_EQ(j.Stacker().GetCount(), 2);
+    // An index out of range appends instead of failing.
+    const auto c = MakeList("C", {"/m/c1"});
+    f.Library->LoadStackerCartridge(c.get(), 9);
+    ASSERT_EQ(j.Stacker().GetCount(), 3);
+    EXPECT_EQ(j.Stacker().GetList(2)->Title(), "C");
+    j.Stacker().Remove(j.Stacker().GetList(2));
     ASSERT_EQ(j.Stacker().GetCount(), 2);
     EXPECT_NE(j.Stacker().GetList(0)->GetTag(0), a->GetTag(0));
     f.Library->SetStackerRandom(false);

@@ -40,8 +40,8 @@ TEST(UrlList, SetURLAddsSortedAndReplacesByNameIgnoringCase) {
     EXPECT_EQ(l.GetTrack(0)->Filename(), "http://a2/");
     EXPECT_EQ(l.GetTrack(0)->Title(), "ALPHA");
     EXPECT_EQ(l.GetTrack(0)->MediaType(), 4u);
-    // The replaced station's old track is left intact for its holder.
-    EXPECT_EQ(held->Filename(), "http://a/");
+    // The station keeps its track: a holder sees the new address.
+    EXPECT_EQ(l.GetTrack(0), held);
     EXPECT_EQ(c.Calls, 3);
     EXPECT_EQ(l.Tracks().Count(), 2);
     EXPECT_EQ(l.Tracks().GetTag(0), l.GetTrack(0));
