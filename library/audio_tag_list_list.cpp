@@ -11,7 +11,6 @@
 namespace {
 
 // Magic, title length, two bytes, file-name length, count.
-constexpr int64_t kMinTagListBytes = 18;
 
 TaudioTagListList* LL(TObject* o) {
     return static_cast<TaudioTagListList*>(o);
@@ -255,7 +254,7 @@ void TaudioTagListList::SaveToStream(TbinaryWriter& Stream) const {
 
 bool TaudioTagListList::LoadFromStream(TbinaryReader& Stream) {
     int32_t count = 0;
-    if (!ReadIndexHeader(Stream, "ZALL", count) || !CountFits(Stream, count, kMinTagListBytes))
+    if (!ReadIndexHeader(Stream, "ZALL", count) || !CountValid(Stream, count))
         return false;
     bool ok = count > 0;
     BeginUpdate();

@@ -95,7 +95,7 @@ public:
     int64_t GetTotalDuration() const;
     // Retitles List and moves it to its new sorted place (to the end while
     // unsorted).
-    void RenameList(TaudioTagList* List, const QString& Title);
+    virtual void RenameList(TaudioTagList* List, const QString& Title);
     void SetSorted(bool Flag);
     bool Sorted() const { return FTitles.Sorted(); }
     // From < 0: nothing; From and To are clamped. EStringListError while

@@ -278,7 +278,9 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
 
             // The cache: the folder's tags by file name, as last saved.
             const QString dataFile = path + FDataFileName;
-            const bool useCache = FSaveDataFiles && !ForceRead && PlainFileName(FDataFileName);
+            // A forced read ignores the cache and writes it anew.
+            const bool writeCache = FSaveDataFiles && PlainFileName(FDataFileName);
+            const bool useCache = writeCache && !ForceRead;
             QHash<QString, TaudioTagPtr> cached;
             if (useCache && FileExists(dataFile)) {
                 std::vector<TaudioTagPtr> tags;
@@ -301,7 +303,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
                         files.end());
             const int total = int(files.size());
             std::vector<TaudioTagPtr> folderTags;  // what the cache will list
-            bool stale = false;
+            bool stale = ForceRead;
             int position = 0;
             for (const QFileInfo& info : files) {
                 if (FCancelRequested) break;
@@ -343,7 +345,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             }
             if (!cached.isEmpty() && !FCancelRequested) stale = true;  // listed files are gone
 
-            if (useCache && stale && !FCancelRequested && !folderTags.empty() &&
+            if (writeCache && stale && !FCancelRequested && !folderTags.empty() &&
                 FolderWritable(path) && MayReplace(dataFile))
                 SaveCacheFile(dataFile, folderTags);
 

@@ -23,7 +23,6 @@
 namespace {
 
 // "TPF0", class name "TaudioTag", empty name, two end markers.
-constexpr int64_t kMinRecordBytes = 4 + 10 + 1 + 2;
 constexpr int kMaxListDepth = 16;
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // The range of dates FormatDateTime handles (years 1 to 9999).
@@ -656,7 +655,7 @@ bool ReadTagListHeader(TbinaryReader& In, TtagListHeader& Header) {
     uint8_t active = 0, mode = 0;
     if (!ReadLengthText(In, Header.Title, kMaxHeaderTextRead) || !In.ReadUInt8(active) ||
         !In.ReadUInt8(mode) || !ReadLengthText(In, Header.Filename, kMaxHeaderTextRead) ||
-        !In.ReadInt32(Header.Count) || !CountFits(In, Header.Count, kMinRecordBytes))
+        !In.ReadInt32(Header.Count) || !CountValid(In, Header.Count))
         return false;
     Header.Active = active != 0;
     Header.PlayMode = mode & 7;
@@ -700,6 +699,14 @@ bool ReadIndexHeader(TbinaryReader& In, const char Magic[4], int32_t& Count) {
     if (!peek.ReadBytes(4, magic) || std::memcmp(magic.constData(), Magic, 4) != 0) return false;
     In = peek;
     return In.ReadInt32(Count);
+}
+
+bool CountValid(TbinaryReader& In, int64_t Count) {
+    if (Count < 0) {
+        In.Fail();
+        return false;
+    }
+    return true;
 }
 
 bool CountFits(TbinaryReader& In, int64_t Count, int64_t MinBytes) {
@@ -850,7 +857,7 @@ bool TaudioTagList::LoadIndexFromStream(TbinaryReader& Stream, const TaudioTagLi
     try {
         Clear();
         int32_t count = 0;
-        if (ReadIndexHeader(Stream, "IXTL", count) && CountFits(Stream, count, 4)) {
+        if (ReadIndexHeader(Stream, "IXTL", count) && CountValid(Stream, count)) {
             ok = true;
             const int masterCount = Master.GetCount();
             for (int32_t i = 0; i < count; ++i) {

@@ -84,6 +84,11 @@ void WriteIndexHeader(TbinaryWriter& Out, const char Magic[4], int32_t Count);
 // read. A wrong magic or a short stream leaves the reader where it was (and
 // not failed) and returns false.
 bool ReadIndexHeader(TbinaryReader& In, const char Magic[4], int32_t& Count);
+// Whether a count read from a stream can be a count (not negative; the
+// reader is failed when it is not). Records are then read one by one, so a
+// count larger than what follows ends the read at the first missing record
+// and keeps those before it.
+bool CountValid(TbinaryReader& In, int64_t Count);
 // False (and the reader failed) when Count is negative or Count entries of
 // at least MinBytes each cannot fit in the bytes left: a count read from a
 // file sizes nothing before this check.

@@ -66,13 +66,6 @@ void AppendDisplayLines(const TaudioTagList& List, TStringList& Results, uint32_
     }
 }
 
-bool AllOnCD(const TaudioTagList& List) {
-    if (List.GetCount() == 0) return false;
-    for (const TaudioTagPtr& tag : List.Items())
-        if (!IsOnCDROMDrive(tag->Filename())) return false;
-    return true;
-}
-
 }  // namespace
 
 // ---- TtagGroupList -----------------------------------------------------------
@@ -127,6 +120,29 @@ void TtagGroupList::AddListSorted(const ListPtr& List) {
     FAdding = List.get();
     try {
         AddList(List.get(), -1);
+    } catch (...) {
+        FAdding = nullptr;
+        throw;
+    }
+    FAdding = nullptr;
+}
+
+void TtagGroupList::RenameList(TaudioTagList* List, const QString& Title) {
+    if (!List || !Holds(List)) {
+        TaudioTagListList::RenameList(List, Title);
+        return;
+    }
+    const QString oldKey = Key(List->Title());
+    auto same = FByTitle.find(oldKey);
+    if (same != FByTitle.end()) {
+        std::erase(same.value(), List);
+        if (same.value().empty()) FByTitle.erase(same);
+    }
+    FByTitle[Key(Title)].push_back(List);
+    FExact.clear();
+    FAdding = List;  // the base adds it again at its new place
+    try {
+        TaudioTagListList::RenameList(List, Title);
     } catch (...) {
         FAdding = nullptr;
         throw;
@@ -337,13 +353,13 @@ TaudioTagArtist::~TaudioTagArtist() = default;
 QTreeWidgetItem* TaudioTagArtist::AddToTreeView(QTreeWidgetItem* Node, bool WithAlbums,
                                                 bool IncludeCD) const {
     if (!Node) return nullptr;
-    if (!IncludeCD && AllOnCD(*this)) return nullptr;
+    if (!IncludeCD && CDOnly()) return nullptr;
     auto* item = new QTreeWidgetItem(QStringList{GetArtistName()});
     Node->addChild(item);
     if (WithAlbums) {
         for (int i = 0; i < FAlbums->GetCount(); ++i) {
             const TaudioTagAlbum* album = FAlbums->GetAlbum(i);
-            if (!IncludeCD && AllOnCD(*album)) continue;
+            if (!IncludeCD && album->CDOnly()) continue;
             item->addChild(new QTreeWidgetItem(QStringList{album->Title()}));
         }
     }

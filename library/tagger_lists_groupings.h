@@ -35,8 +35,9 @@ extern const QString kCompilationsName;  // "[Compilations]"
 // by shared ownership (a list may belong to several groupings: an artist's
 // albums are albums of the album grouping), found by title through a hash.
 // The collection's own OwnsObjects never frees a list here. Groups are
-// found by the title they were added with: a grouping's lists are not
-// renamed, and they are added through the grouping, not the base AddList.
+// found by their title: a grouping's lists are renamed through RenameList
+// (never by setting a held list's title directly), and they are added
+// through the grouping, not the base AddList.
 class TtagGroupList : public TaudioTagListList {
 public:
     using ListPtr = std::shared_ptr<TaudioTagList>;
@@ -57,6 +58,9 @@ public:
 
     void Delete(int Index) override;
     void Clear() override;
+    // Retitles a held list and moves it to its new place; the title lookups
+    // follow.
+    void RenameList(TaudioTagList* List, const QString& Title) override;
 
 protected:
     // Adds at the list's title place (AddList); Changed follows. A list

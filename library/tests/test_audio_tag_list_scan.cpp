@@ -236,14 +236,20 @@ TEST_F(ScanTest, ChangedTimesAtWholeSeconds) {
     EXPECT_EQ(ScanMedia(third), 1);
     EXPECT_EQ(Titles(third), QStringList({"A2", "B"}));
 
-    // ForceRead reads everything and does not need the cache.
+    // ForceRead reads everything without the cache and writes it anew: a
+    // change the modification time does not show is kept by later scans.
+    ASSERT_TRUE(WriteText(Media("a.fake"), "Title=A3\n"));
+    ASSERT_TRUE(SetFileTime(Media("a.fake"), 1700000001, 250));
     TaudioTagList forced;
     EXPECT_EQ(ScanMedia(forced, nullptr, true), 2);
+    TaudioTagList afterForced;
+    EXPECT_EQ(ScanMedia(afterForced), 0);
+    EXPECT_EQ(Titles(afterForced), QStringList({"A3", "B"}));
     // A cache no longer readable is ignored and written anew.
     ASSERT_TRUE(WriteText(Media("zentrova.zbf"), QByteArray("ZATL\xff\xff\xff\x7f garbage", 16)));
     TaudioTagList damaged;
     EXPECT_EQ(ScanMedia(damaged), 2);
-    EXPECT_EQ(Titles(damaged), QStringList({"A2", "B"}));
+    EXPECT_EQ(Titles(damaged), QStringList({"A3", "B"}));
     TaudioTagList mended;
     EXPECT_EQ(ScanMedia(mended), 0);
 
@@ -256,7 +262,7 @@ TEST_F(ScanTest, ChangedTimesAtWholeSeconds) {
     ASSERT_TRUE(odd.SaveToFile(Media("zentrova.zbf")));
     TaudioTagList reread;
     EXPECT_EQ(ScanMedia(reread), 2);
-    EXPECT_EQ(Titles(reread), QStringList({"A2", "B"}));
+    EXPECT_EQ(Titles(reread), QStringList({"A3", "B"}));
 }
 
 TEST_F(ScanTest, WithoutSaveDataFilesNoCache) {

@@ -2,6 +2,8 @@
 // blocks and strings, damaged input, M3U and CSV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -455,12 +457,24 @@ QByteArray SmallSavedList() {
 
 TEST(TagListFilesTest, EveryTruncationLoadsCleanly) {
     const QByteArray full = SmallSavedList();
+    // Where each record ends: the size of the same list saved with 1, 2, 3 tags.
+    std::vector<qsizetype> ends;
+    for (int k = 1; k <= 3; ++k) {
+        TaudioTagList part;
+        part.SetTitle("Small");
+        for (int i = 0; i < k; ++i) part.AddTag(FullTag(i));
+        ends.push_back(SavedList(part).size());
+    }
+    ASSERT_EQ(ends.back(), full.size());
     for (qsizetype n = 0; n < full.size(); ++n) {
         const QByteArray cut = full.left(n);
         TaudioTagList list;
         TbinaryReader r(cut);
         EXPECT_FALSE(list.LoadFromBinaryStream(r)) << n;
-        EXPECT_LE(list.GetCount(), 3);
+        // Every record that is whole before the cut is kept.
+        const int whole = int(std::count_if(ends.begin(), ends.end(), [&](qsizetype e) { return e <= n; }));
+        EXPECT_EQ(list.GetCount(), whole) << n;
+        if (whole > 0) EXPECT_EQ(list.Title(), "Small") << n;
     }
     TaudioTagList list;
     TbinaryReader r(full);

@@ -247,7 +247,26 @@ TEST_F(Groupings, TreeViewNodes) {
     EXPECT_EQ(alpha->child(0)->text(0), "Hd");
     EXPECT_EQ(artists.GetArtistByName("Beta")->AddToTreeView(&tree, true, false), nullptr);
     EXPECT_NE(artists.GetArtistByName("Beta")->AddToTreeView(&tree, false, true), nullptr);
+    // An artist without tags has none off a CD either.
+    TaudioTagArtist empty;
+    empty.SetTitle("Nobody");
+    EXPECT_EQ(empty.AddToTreeView(&tree, true, false), nullptr);
+    EXPECT_NE(empty.AddToTreeView(&tree, true, true), nullptr);
     SetCDROMDrives({});
+}
+
+TEST_F(Groupings, RenamedGroupsMoveAndAreFoundByTheirNewTitle) {
+    TaudioTagArtistList artists;
+    for (const auto& t : {Track("/m/a.mp3", "Alpha", "X"), Track("/m/b.mp3", "Beta", "Y")})
+        artists.AddTag(t);
+    TaudioTagList* alpha = artists.GetListByTitle("Alpha");
+    ASSERT_NE(alpha, nullptr);
+    artists.RenameList(alpha, "Zulu");
+    EXPECT_EQ(artists.GetCount(), 2);
+    EXPECT_EQ(artists.GetListByTitle("Alpha"), nullptr);
+    EXPECT_EQ(artists.GetListByTitle("zulu"), alpha);
+    EXPECT_EQ(artists.IndexOfList(alpha), 1);
+    EXPECT_TRUE(artists.Holds(alpha));
 }
 
 TEST_F(Groupings, LinkAlbumsAddsAlbumsToTheirArtists) {
