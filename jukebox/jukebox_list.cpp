@@ -391,10 +391,6 @@ bool TcustomJukeboxList::SaveLists() {
     return a && b;
 }
 
-bool TcustomJukeboxList::VideoListFolderAsGenre() const {
-    return FvideoList ? FvideoList->AlbumFromParentFolder() : true;
-}
-
 bool TcustomJukeboxList::SaveGlobalList() {
     // With a filter the global list is the filtered library: it goes back
     // to the filter folder it came from, never over the whole library.

@@ -213,7 +213,6 @@ public:
     void SetUseDatabase(bool V) { FuseDatabase = V; }
     void SetStatisticsEnabled(bool V) { FstatisticsEnabled = V; }
     bool GetVideoSupport() const;
-    bool VideoListFolderAsGenre() const;
     int HistoryLimit() const { return FhistoryLimit; }
     void SetHistoryLimit(int V) { FhistoryLimit = V > 0 ? V : 0; }
     bool SuppressDatabase() const { return FsuppressDatabase; }

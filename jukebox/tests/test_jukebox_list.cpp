@@ -181,6 +181,17 @@ TEST(JukeboxList, SettingsRoundTripWithImportListsAndCSVChar) {
     g.Library->LoadSettings(ini, "Library");
     EXPECT_EQ(CSVDelimiter(), QChar(';'));
     SetCSVDelimiter(',');
+
+    // With video support the folder-as-genre switch is the video list's.
+    JukeboxFixture v;
+    v.Library->SetVideoSupport(true);
+    TMemIniFile videoIni;
+    videoIni.WriteBool("Library", "VideoListFolderAsGenre", false);
+    v.Library->LoadSettings(videoIni, "Library");
+    EXPECT_FALSE(v.Library->VideoList().AlbumFromParentFolder());
+    v.Library->VideoList().SetAlbumFromParentFolder(true);
+    v.Library->SaveSettings(videoIni, "Library");
+    EXPECT_TRUE(videoIni.ReadBool("Library", "VideoListFolderAsGenre", false));
 }
 
 TEST(JukeboxList, StatisticsDisabledReadsAndWritesNothing) {
