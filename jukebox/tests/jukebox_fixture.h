@@ -30,6 +30,13 @@ inline TaudioTagPtr MakeTrack(const QString& File, const QString& Title = QStrin
     return t;
 }
 
+// Takes the next track and reports it started, as the player does.
+inline TaudioTagPtr PlayNext(TlocalJukebox& J) {
+    TaudioTagPtr next = J.GetNextTrack();
+    J.TrackStarted(next ? next->Clone() : nullptr);
+    return next;
+}
+
 struct JukeboxFixture {
     QTemporaryDir Dir;
     TrecordingReporter Reporter;

@@ -11,17 +11,6 @@
 #include "library/rating_weights.h"
 #include "library/tagger_lists_rules.h"
 
-namespace {
-
-// Takes the next track and reports it started, as the player does.
-TaudioTagPtr PlayNext(TlocalJukebox& J) {
-    TaudioTagPtr next = J.GetNextTrack();
-    J.TrackStarted(next ? next->Clone() : nullptr);
-    return next;
-}
-
-}  // namespace
-
 TEST(Jukebox, SuperQueueBeforeQueueAndNothingRemovedUntilStarted) {
     JukeboxFixture f;
     TlocalJukebox& j = f.Jukebox();

@@ -194,12 +194,6 @@ std::unique_ptr<TaudioTagList> MakeList(const QString& Title, const QStringList&
     return l;
 }
 
-TaudioTagPtr StartNext(TlocalJukebox& J) {
-    TaudioTagPtr next = J.GetNextTrack();
-    J.TrackStarted(next ? next->Clone() : nullptr);
-    return next;
-}
-
 }  // namespace
 
 TEST(JukeboxOperations, StackerPlaysCartridgesAndFollowsIntoTheNext) {
@@ -233,12 +227,12 @@ TEST(JukeboxOperations, StackerPlaysCartridgesAndFollowsIntoTheNext) {
     j.TrackStarted(next->Clone());
     EXPECT_EQ(j.CurrentCartridgeName(), "A");
     EXPECT_EQ(j.GetStackerStatusText(), "A");
-    EXPECT_EQ(StartNext(j)->Filename(), "/m/a2");
-    EXPECT_EQ(StartNext(j)->Filename(), "/m/b1");
+    EXPECT_EQ(PlayNext(j)->Filename(), "/m/a2");
+    EXPECT_EQ(PlayNext(j)->Filename(), "/m/b1");
     // The cartridge that playback moved into is the current one now.
     EXPECT_EQ(j.Stacker().CurrentPlaylist()->Title(), "B");
     EXPECT_EQ(j.CurrentCartridgeName(), "B");
-    EXPECT_EQ(StartNext(j)->Filename(), "/m/a1");
+    EXPECT_EQ(PlayNext(j)->Filename(), "/m/a1");
 }
 
 TEST(JukeboxOperations, StackerIndexSelection) {
@@ -278,9 +272,9 @@ TEST(JukeboxOperations, ActivatedPlaylistPlaysAndUnknownTitleClearsIt) {
     ASSERT_TRUE(j.ActivatedPlaylist());
     EXPECT_EQ(j.ActivatedPlaylist()->Title(), "Party");
     EXPECT_EQ(f.Library->GetActivePlaylist(), j.ActivatedPlaylist());
-    EXPECT_EQ(StartNext(j)->Filename(), "/m/p1");
+    EXPECT_EQ(PlayNext(j)->Filename(), "/m/p1");
     EXPECT_EQ(j.CurrentSource(), jsActivePlaylist);
-    EXPECT_EQ(StartNext(j)->Filename(), "/m/p2");
+    EXPECT_EQ(PlayNext(j)->Filename(), "/m/p2");
 
     seen.clear();
     f.Library->ActivatePlaylist("nothing");
