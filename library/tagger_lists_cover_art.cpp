@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "foundation/log.h"
+#include "foundation/utils.h"
 
 namespace {
 
@@ -17,33 +18,15 @@ const char* const kDefaultMasks[] = {
     "Custom - %a", "%a",               "Folder",
 };
 
-QString Slashes(const QString& Path) {
-    QString s = Path;
-    s.replace('\\', '/');
-    return s;
-}
-
-QString WithDelimiter(const QString& Dir) {
-    QString d = Slashes(Dir);
-    if (!d.endsWith('/')) d += '/';
-    return d;
-}
-
-QString FolderOf(const QString& FileName) {
-    const QString f = Slashes(FileName);
-    const qsizetype p = f.lastIndexOf('/');
-    return p < 0 ? QString() : f.left(p + 1);
-}
-
 bool DirExists(const QString& Dir) {
-    return !Dir.isEmpty() && QFileInfo(Slashes(Dir)).isDir();
+    return !Dir.isEmpty() && QFileInfo(SlashesToBackslashes(Dir)).isDir();
 }
 
 // Finds files of one folder by name whatever their case; the folder is
 // listed once, on the first probe that misses.
 class TfolderProbe {
 public:
-    explicit TfolderProbe(const QString& Dir) : FDir(WithDelimiter(Dir)) {}
+    explicit TfolderProbe(const QString& Dir) : FDir(NormalizeFolderPath(Dir)) {}
 
     const QString& Dir() const { return FDir; }
 
@@ -86,7 +69,7 @@ private:
 
 // Dir + Relative + Ext when it exists (any case) and stays inside Dir.
 QString ProbeRelative(TfolderProbe& Probe, const QString& Relative, const QString& Ext) {
-    const QString name = Slashes(Relative) + Ext;
+    const QString name = SlashesToBackslashes(Relative) + Ext;
     if (!name.contains('/')) return Probe.Find(name);
     // A mask with folders of its own: only inside the folder, exact case.
     const QString base = QDir::cleanPath(Probe.Dir());
@@ -155,9 +138,9 @@ bool TcoverArtMaskList::SearchCover(const QString& Artist, const QString& Album,
                 }
             } else if (mask == QLatin1String("%f")) {
                 if (MediaFile.isEmpty()) continue;
-                const QString media = Slashes(MediaFile);
+                const QString media = SlashesToBackslashes(MediaFile);
                 const QString stem = QFileInfo(media).completeBaseName();
-                TfolderProbe own(FolderOf(media));
+                TfolderProbe own(ParentFolder(media));
                 for (const QString& ext : exts) {
                     FileName = own.Find(stem + ext);
                     if (!FileName.isEmpty()) return true;
@@ -188,7 +171,7 @@ bool TcoverArtMaskList::FindCoverArt(const QString& Artist, const QString& Album
 bool TcoverArtMaskList::FindForTag(const TaudioTag& Tag, const QString& Folder,
                                    QString& FileName, bool SkipTrackFolder) const {
     return SearchCover(Tag.Artist(), Tag.Album(), FileName, SkipTrackFolder, Folder,
-                       FolderOf(Tag.Filename()), Tag.Filename());
+                       ParentFolder(Tag.Filename()), Tag.Filename());
 }
 
 bool TcoverArtMaskList::LoadCoverPicture(const QString& FileName, const QString& MediaFile,
@@ -280,7 +263,7 @@ bool FindCoverFile(const TaudioTag& Tag, const QString& Folder, bool SkipTrackFo
         artist,
         QStringLiteral("Folder"),
     };
-    const QString trackFolder = FolderOf(Tag.Filename());
+    const QString trackFolder = ParentFolder(Tag.Filename());
     TfolderProbe cover(Folder);
     TfolderProbe track(trackFolder.isEmpty() ? QStringLiteral(".") : trackFolder);
     const bool useCover = !Folder.isEmpty() && DirExists(Folder);

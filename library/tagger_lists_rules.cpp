@@ -5,6 +5,7 @@
 #include "foundation/ini_files.h"
 #include "foundation/log.h"
 #include "foundation/sysutils.h"
+#include "foundation/utils.h"
 
 const QString kRulesFileName = QStringLiteral("rules.dat");
 
@@ -15,12 +16,6 @@ std::unique_ptr<TStringList> SortedNames() {
     list->SetSorted(true);
     list->SetDuplicates(dupIgnore);
     return list;
-}
-
-QString Slashes(const QString& Path) {
-    QString s = Path;
-    s.replace('\\', '/');
-    return s;
 }
 
 }  // namespace
@@ -46,10 +41,10 @@ bool TtagListRules::PassesArtists(const TaudioTag& Tag) const {
 }
 
 bool TtagListRules::PassesPaths(const TaudioTag& Tag) const {
-    const QString file = Slashes(Tag.Filename());
+    const QString file = SlashesToBackslashes(Tag.Filename());
     bool in = false;
     for (int i = 0; i < FPaths->Count() && !in; ++i)
-        in = file.startsWith(Slashes(FPaths->Strings(i)), Qt::CaseInsensitive);
+        in = file.startsWith(SlashesToBackslashes(FPaths->Strings(i)), Qt::CaseInsensitive);
     return in != NotPaths;
 }
 
