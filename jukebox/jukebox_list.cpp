@@ -202,6 +202,8 @@ void TcustomJukeboxList::DoListProcessFinished(TObject* List) {
 // ---- Folders and files
 
 void TcustomJukeboxList::SetDataFolder(const QString& Folder) {
+    // A pending save belongs to the old folder and reads its name.
+    FlushStatistics();
     FdataFolder = Folder;
     if (FdynamicInfo) PointStatisticsAtLibrary(*this);
 }
