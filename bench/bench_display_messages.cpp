@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/display_messages.h"
+#include "foundation/services/display_messages.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/app_log.h"
-#include "foundation/filename_list.h"
+#include "foundation/services/app_log.h"
+#include "foundation/formats/filename_list.h"
 
 namespace {
 

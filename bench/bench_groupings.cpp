@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "foundation/binary_stream.h"
+#include "foundation/formats/binary_stream.h"
 #include "library/audio_tag_list.h"
 #include "library/tagger_lists_groupings.h"
 

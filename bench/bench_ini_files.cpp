@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/ini_files.h"
+#include "foundation/formats/ini_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/random_source.h"
+#include "foundation/runtime/random_source.h"
 #include "jukebox/jukebox_loader.h"
 #include "jukebox/jukebox_reporter.h"
 #include "jukebox/local_jukebox_list.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "foundation/string_list.h"
+#include "foundation/lists/string_list.h"
 #include "jukebox/media_database.h"
 #include "jukebox/tests/media_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "foundation/my_masks.h"
+#include "foundation/formula/my_masks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "foundation/qz_object_list.h"
+#include "foundation/lists/qz_object_list.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "foundation/ini_files.h"
+#include "foundation/formats/ini_files.h"
 #include "library/audio_tag.h"
-#include "playback/dshow_player.h"
-#include "playback/gst_support.h"
-#include "playback/tests/media_fixtures.h"
+#include "playback/players/gst_player.h"
+#include "playback/players/gst_support.h"
+#include "playback/players/tests/media_fixtures.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <random>
 
-#include "foundation/qz_object_list.h"
-#include "foundation/qz_table_interface_helpers.h"
-#include "foundation/variant_expressions.h"
+#include "foundation/lists/qz_object_list.h"
+#include "foundation/formula/qz_table_interface_helpers.h"
+#include "foundation/formula/variant_expressions.h"
 
 namespace {
 

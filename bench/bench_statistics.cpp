@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/random_source.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/random_source.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
 #include "library/rating_weights.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/random_source.h"
+#include "foundation/runtime/random_source.h"
 #include "library/audio_tag_list.h"
 #include "library/tag_list_files.h"
 

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/random_source.h"
+#include "foundation/runtime/random_source.h"
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "foundation/my_csv.h"
-#include "foundation/name_values.h"
+#include "foundation/formats/my_csv.h"
+#include "foundation/lists/name_values.h"
 
 namespace {
 

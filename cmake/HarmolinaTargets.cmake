@@ -2,43 +2,100 @@
 
 add_compile_options(-Wall -Wextra)
 
-if(HM_SANITIZE)
+if(HM_SANITIZE STREQUAL "thread")
+    set(HM_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(${HM_SAN_FLAGS} -O1 -g)
+    add_link_options(${HM_SAN_FLAGS})
+elseif(HM_SANITIZE)
     set(HM_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow
                      -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options(${HM_SAN_FLAGS} -O1 -g)
     add_link_options(${HM_SAN_FLAGS})
 endif()
 
-# hm_add_library(NAME [DEPS lib...])
-# One shared library per subsystem folder: every .cpp of the folder (not tests/).
+# Libraries land in lib/harmolina beside bin/ when installed; the programs
+# find them there through their run path.
+include(GNUInstallDirs)
+set(HM_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/harmolina)
+set(HM_INSTALL_PLUGINDIR ${HM_INSTALL_LIBDIR}/TagPlugins)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${HM_INSTALL_LIBDIR};$ORIGIN")
+
+# Turns on AUTOMOC for a target when one of the files holds a Q_OBJECT class.
+function(hm_automoc_if_needed target)
+    foreach(file ${ARGN})
+        file(STRINGS ${file} hits REGEX "Q_OBJECT" LIMIT_COUNT 1)
+        if(hits)
+            set_target_properties(${target} PROPERTIES AUTOMOC ON)
+            return()
+        endif()
+    endforeach()
+endfunction()
+
+# hm_add_library(NAME [DIRS dir...] [DEPS lib...] [PRIVATE_DEPS lib...])
+# One shared library: every .cpp of the folder, or of the listed sub-folders
+# (never their tests/).
 function(hm_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT ARG_DIRS)
+        set(ARG_DIRS .)
+    endif()
+    set(sources)
+    set(headers)
+    foreach(dir ${ARG_DIRS})
+        file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+        file(GLOB h CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+        list(APPEND sources ${s})
+        list(APPEND headers ${h})
+    endforeach()
     add_library(${name} SHARED ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    hm_automoc_if_needed(${name} ${headers} ${sources})
+    install(TARGETS ${name} LIBRARY DESTINATION ${HM_INSTALL_LIBDIR})
 endfunction()
 
-# hm_add_tests(PREFIX [LIBS lib...])
-# One test program per tests/test_*.cpp, each its own CTest entry with its own
-# temporary HOME (see testsupport/test_main.cpp).
+# The environment of every test program and test command.
+set(HM_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen"
+    "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp"
+    "HM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "HM_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    "GST_REGISTRY=${PROJECT_BINARY_DIR}/gst-registry.bin")
+
+# hm_add_tests(PREFIX [DIR dir] [LIBS lib...] [THREADED test_name...])
+# One test program per DIR/tests/test_*.cpp (DIR defaults to the folder), each
+# its own CTest entry with its own temporary HOME (see
+# testsupport/test_main.cpp). Tests named under THREADED start threads; they
+# carry the label "threads", which the ThreadSanitizer tree runs.
 function(hm_add_tests prefix)
     if(NOT HM_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+    cmake_parse_arguments(ARG "" "DIR" "LIBS;THREADED" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR .)
+    endif()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/tests/test_*.cpp)
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
         set(target ${prefix}_${base})
+        list(FIND ARG_THREADED ${base} threaded)
         add_executable(${target} ${src})
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} hm_testmain GTest::gtest GTest::gmock)
-        target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/testsupport/qt_printers.h)
+        # The shared precompiled header also brings testsupport/qt_printers.h.
+        target_precompile_headers(${target} REUSE_FROM hm_test_pch)
+        target_compile_definitions(${target} PRIVATE _REENTRANT)
+        hm_automoc_if_needed(${target} ${src})
         add_test(NAME ${target} COMMAND ${target})
-        set_tests_properties(${target} PROPERTIES
-            TIMEOUT 900
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;HM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};HM_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};GST_REGISTRY=${PROJECT_BINARY_DIR}/gst-registry.bin")
+        set_tests_properties(${target} PROPERTIES TIMEOUT 900 ENVIRONMENT "${HM_TEST_ENVIRONMENT}")
+        if(NOT threaded EQUAL -1)
+            set_tests_properties(${target} PROPERTIES LABELS threads)
+            set_property(GLOBAL APPEND PROPERTY HM_THREADED_TESTS ${target})
+        endif()
     endforeach()
 endfunction()
 
@@ -50,5 +107,6 @@ function(hm_add_benchmarks)
         get_filename_component(base ${src} NAME_WE)
         add_executable(${base} ${src})
         target_link_libraries(${base} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+        hm_automoc_if_needed(${base} ${src})
     endforeach()
 endfunction()

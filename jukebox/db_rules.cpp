@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "foundation/exceptions.h"
-#include "foundation/ini_files.h"
-#include "foundation/log.h"
-#include "foundation/name_values.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/name_values.h"
 #include "jukebox/media_database.h"
 #include "library/audio_tag_list.h"
 

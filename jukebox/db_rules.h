@@ -8,8 +8,8 @@
 #include <QString>
 #include <vector>
 
-#include "foundation/string_objects.h"
-#include "foundation/xml_interfaces.h"
+#include "foundation/lists/string_objects.h"
+#include "foundation/formats/xml_interfaces.h"
 
 class TMemIniFile;
 class TaudioTagList;

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "foundation/clock.h"
-#include "foundation/ini_files.h"
-#include "foundation/log.h"
-#include "foundation/string_objects.h"
-#include "foundation/sysutils.h"
-#include "foundation/utils.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/string_objects.h"
+#include "foundation/runtime/sysutils.h"
+#include "foundation/services/utils.h"
 #include "jukebox/db_rules.h"
 #include "jukebox/jukebox_reporter.h"
 #include "jukebox/list_files.h"

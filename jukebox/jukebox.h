@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/component.h"
-#include "foundation/qz_classes.h"
+#include "foundation/objects/component.h"
+#include "foundation/objects/qz_classes.h"
 #include "library/audio_tag.h"
 #include "library/audio_tag_list_list.h"
 #include "library/library_host.h"

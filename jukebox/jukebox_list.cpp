@@ -4,14 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "foundation/filename_list.h"
-#include "foundation/ini_files.h"
-#include "foundation/log.h"
-#include "foundation/my_access_db.h"
-#include "foundation/my_csv.h"
-#include "foundation/string_objects.h"
-#include "foundation/sysutils.h"
-#include "foundation/utils.h"
+#include "foundation/formats/filename_list.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
+#include "foundation/database/sqlite_database.h"
+#include "foundation/formats/my_csv.h"
+#include "foundation/lists/string_objects.h"
+#include "foundation/runtime/sysutils.h"
+#include "foundation/services/utils.h"
 #include "jukebox/db_rules.h"
 #include "jukebox/jukebox_reporter.h"
 #include "jukebox/list_files.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/component.h"
-#include "foundation/qz_classes.h"
+#include "foundation/objects/component.h"
+#include "foundation/objects/qz_classes.h"
 #include "jukebox/jukebox.h"
 #include "library/audio_tag_list.h"
 #include "library/library_host.h"

@@ -2,7 +2,7 @@
 // TcustomJukeboxLoader runs the fixed start-up load of a library: the
 // statistics and media lists, the global list with its indexes, the saved
 // playlists, the jukebox's own lists, popularity, stations and rules.
-#include "foundation/component.h"
+#include "foundation/objects/component.h"
 
 class TcustomlocalJukeboxList;
 

@@ -1,6 +1,6 @@
 #include "jukebox/list_files.h"
 
-#include "foundation/utils.h"
+#include "foundation/services/utils.h"
 #include "library/audio_tag_list.h"
 
 bool JbLoadTagList(TaudioTagList& List, const QString& FileName, bool Append) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/string_list.h"
+#include "foundation/lists/string_list.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_file_list.h"
 #include "library/audio_tag_list.h"

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include "foundation/app_log.h"
-#include "foundation/string_list.h"
+#include "foundation/services/app_log.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
 #include "library/audio_tag_list.h"
 

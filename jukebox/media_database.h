@@ -12,8 +12,8 @@
 #include <QString>
 #include <memory>
 
-#include "foundation/my_access_db.h"
-#include "foundation/tobject.h"
+#include "foundation/database/sqlite_database.h"
+#include "foundation/runtime/tobject.h"
 
 class TStringList;
 class TaudioTagList;

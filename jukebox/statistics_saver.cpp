@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-#include "foundation/log.h"
+#include "foundation/runtime/log.h"
 
 TstatisticsSaver::TstatisticsSaver(std::function<void()> Save)
     : FSave(std::move(Save)), FThread([this] { Run(); }) {}

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/log.h"
-#include "foundation/string_list.h"
-#include "foundation/sysutils.h"
-#include "foundation/utils.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/sysutils.h"
+#include "foundation/services/utils.h"
 #include "library/audio_tag_list.h"
 
 namespace {

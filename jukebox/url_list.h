@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/qz_classes.h"
+#include "foundation/objects/qz_classes.h"
 #include "library/audio_tag.h"
 
 class TStringList;

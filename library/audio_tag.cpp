@@ -5,11 +5,11 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/clock.h"
-#include "foundation/exceptions.h"
-#include "foundation/log.h"
-#include "foundation/string_list.h"
-#include "foundation/utils.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/services/utils.h"
 #include "library/genres.h"
 #include "platform/dialog_service.h"
 

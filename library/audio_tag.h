@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/component.h"
-#include "foundation/published_properties.h"
-#include "foundation/qz_property_list.h"
-#include "foundation/qz_table_interface.h"
-#include "foundation/sysutils.h"
-#include "foundation/xml_interfaces.h"
+#include "foundation/objects/component.h"
+#include "foundation/objects/published_properties.h"
+#include "foundation/lists/qz_property_list.h"
+#include "foundation/lists/qz_table_interface.h"
+#include "foundation/runtime/sysutils.h"
+#include "foundation/formats/xml_interfaces.h"
 #include "library/tagger_loader.h"
 
 // Media kinds (bit values; one per tag). 0 is unknown.

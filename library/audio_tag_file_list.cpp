@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "foundation/clock.h"
+#include "foundation/runtime/clock.h"
 #include "library/audio_tag_list.h"
 
 TaudioTagFileList::TaudioTagFileList() {

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "foundation/qz_classes.h"
-#include "foundation/string_list.h"
+#include "foundation/objects/qz_classes.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
 
 class TaudioTagList;

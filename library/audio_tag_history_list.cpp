@@ -4,14 +4,14 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "foundation/clock.h"
-#include "foundation/delphi_format.h"
-#include "foundation/exceptions.h"
-#include "foundation/log.h"
-#include "foundation/qz_table_interface_helpers.h"
-#include "foundation/string_list.h"
-#include "foundation/utils.h"
-#include "foundation/variant_expressions.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/runtime/delphi_format.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/runtime/log.h"
+#include "foundation/formula/qz_table_interface_helpers.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/services/utils.h"
+#include "foundation/formula/variant_expressions.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QSet>
 #include <algorithm>
 
-#include "foundation/qz_comparer.h"
-#include "foundation/random_source.h"
-#include "foundation/string_list.h"
-#include "foundation/sysutils.h"
+#include "foundation/lists/qz_comparer.h"
+#include "foundation/runtime/random_source.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/sysutils.h"
 
 // ---- Comparing tags --------------------------------------------------------
 namespace {

@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/binary_stream.h"
-#include "foundation/component.h"
-#include "foundation/event_lists.h"
-#include "foundation/published_properties.h"
-#include "foundation/qz_classes.h"
+#include "foundation/formats/binary_stream.h"
+#include "foundation/objects/component.h"
+#include "foundation/objects/event_lists.h"
+#include "foundation/objects/published_properties.h"
+#include "foundation/objects/qz_classes.h"
 #include "library/audio_tag.h"
 
 class TStringList;

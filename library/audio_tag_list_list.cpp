@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "foundation/exceptions.h"
-#include "foundation/log.h"
-#include "foundation/sysutils.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/runtime/log.h"
+#include "foundation/runtime/sysutils.h"
 #include "library/tag_list_files.h"
 
 namespace {

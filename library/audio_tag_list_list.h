@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "foundation/binary_stream.h"
-#include "foundation/component.h"
-#include "foundation/event_lists.h"
-#include "foundation/published_properties.h"
-#include "foundation/string_list.h"
+#include "foundation/formats/binary_stream.h"
+#include "foundation/objects/component.h"
+#include "foundation/objects/event_lists.h"
+#include "foundation/objects/published_properties.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 
 // (Sender, list): a member list changed or changed its play mode.

@@ -13,13 +13,13 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/app_log.h"
-#include "foundation/clock.h"
-#include "foundation/delphi_format.h"
-#include "foundation/exceptions.h"
-#include "foundation/log.h"
-#include "foundation/string_list.h"
-#include "foundation/sysutils.h"
+#include "foundation/services/app_log.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/runtime/delphi_format.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/sysutils.h"
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 

@@ -8,13 +8,13 @@
 #include <limits>
 #include <mutex>
 
-#include "foundation/clock.h"
-#include "foundation/ini_files.h"
-#include "foundation/log.h"
-#include "foundation/my_csv.h"
-#include "foundation/random_source.h"
-#include "foundation/string_list.h"
-#include "foundation/text_encoding.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
+#include "foundation/formats/my_csv.h"
+#include "foundation/runtime/random_source.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/text_encoding.h"
 #include "library/audio_tag_list.h"
 #include "library/audio_tag_list_list.h"
 #include "library/rating_weights.h"

@@ -23,9 +23,9 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/qz_classes.h"
-#include "foundation/string_objects.h"
-#include "foundation/sysutils.h"
+#include "foundation/objects/qz_classes.h"
+#include "foundation/lists/string_objects.h"
+#include "foundation/runtime/sysutils.h"
 #include "library/audio_tag.h"
 
 class TaudioTagListList;

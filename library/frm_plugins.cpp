@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "foundation/log.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/string_list.h"
 
 TfrmPlugins::TfrmPlugins(TtaggerLoader* Loader, QWidget* Parent)
     : QDialog(Parent), FLoader(Loader ? Loader : &TaggerLoader()) {

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <mutex>
 
-#include "foundation/string_list.h"
-#include "foundation/utils.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/services/utils.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
 #include "library/rating_weights.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
-#include "foundation/sysutils.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/sysutils.h"
 #include "library/audio_tag.h"
 
 // ---- TratingWeights ---------------------------------------------------------

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/event_lists.h"
-#include "foundation/my_object_list.h"
+#include "foundation/objects/event_lists.h"
+#include "foundation/lists/my_object_list.h"
 
 class TMemIniFile;
 class TStringList;

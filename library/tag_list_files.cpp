@@ -8,14 +8,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/component_stream.h"
-#include "foundation/exceptions.h"
-#include "foundation/log.h"
-#include "foundation/my_csv.h"
-#include "foundation/string_list.h"
-#include "foundation/sysutils.h"
-#include "foundation/text_encoding.h"
-#include "foundation/utils.h"
+#include "foundation/formats/component_stream.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/runtime/log.h"
+#include "foundation/formats/my_csv.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/sysutils.h"
+#include "foundation/runtime/text_encoding.h"
+#include "foundation/services/utils.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
 #include "platform/dialog_service.h"

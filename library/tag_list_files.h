@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/binary_stream.h"
+#include "foundation/formats/binary_stream.h"
 #include "library/audio_tag.h"
 
 class TaudioTagList;

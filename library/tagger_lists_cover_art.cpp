@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "foundation/log.h"
-#include "foundation/utils.h"
+#include "foundation/runtime/log.h"
+#include "foundation/services/utils.h"
 
 namespace {
 

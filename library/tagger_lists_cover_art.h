@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QString>
 
-#include "foundation/string_objects.h"
+#include "foundation/lists/string_objects.h"
 #include "library/audio_tag_list.h"
 
 class TcoverArtMaskList : public TmyStringList {

@@ -4,9 +4,9 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 
-#include "foundation/binary_stream.h"
-#include "foundation/log.h"
-#include "foundation/sysutils.h"
+#include "foundation/formats/binary_stream.h"
+#include "foundation/runtime/log.h"
+#include "foundation/runtime/sysutils.h"
 #include "library/tag_list_files.h"
 
 const QString kNotTaggedName = QStringLiteral("[Not Tagged]");

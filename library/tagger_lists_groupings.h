@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/event_lists.h"
-#include "foundation/published_properties.h"
-#include "foundation/string_list.h"
+#include "foundation/objects/event_lists.h"
+#include "foundation/objects/published_properties.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/audio_tag_list_list.h"
 

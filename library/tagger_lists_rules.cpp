@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "foundation/ini_files.h"
-#include "foundation/log.h"
-#include "foundation/sysutils.h"
-#include "foundation/utils.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
+#include "foundation/runtime/sysutils.h"
+#include "foundation/services/utils.h"
 
 const QString kRulesFileName = QStringLiteral("rules.dat");
 

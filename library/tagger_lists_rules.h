@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/string_list.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 
 class TMemIniFile;

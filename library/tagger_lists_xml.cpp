@@ -1,8 +1,8 @@
 #include "library/tagger_lists_xml.h"
 
-#include "foundation/delphi_format.h"
-#include "foundation/name_values.h"
-#include "foundation/sysutils.h"
+#include "foundation/runtime/delphi_format.h"
+#include "foundation/lists/name_values.h"
+#include "foundation/runtime/sysutils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/xml_interfaces.h"
+#include "foundation/formats/xml_interfaces.h"
 #include "library/audio_tag_list.h"
 
 class TaudioTagXML : public TmyCustomXMLer {

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/exceptions.h"
-#include "foundation/ini_files.h"
-#include "foundation/log.h"
-#include "foundation/string_list.h"
-#include "foundation/sysutils.h"
-#include "foundation/text_encoding.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/sysutils.h"
+#include "foundation/runtime/text_encoding.h"
 #include "library/frm_plugins.h"
 #include "platform/dialog_service.h"
 

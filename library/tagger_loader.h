@@ -15,8 +15,8 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/component.h"
-#include "foundation/qz_classes.h"
+#include "foundation/objects/component.h"
+#include "foundation/objects/qz_classes.h"
 #include "library/tagger_record.h"
 
 class QWidget;

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "foundation/ini_files.h"
-#include "foundation/log.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
 #include "library/audio_tag.h"
 
 TcustomMediaPlayer::TcustomMediaPlayer(TComponent* AOwner)

@@ -1,5 +1,7 @@
 #include "playback/custom_player_types.h"
 
+const char* const kDefaultSoundDevice = "Default DirectSound Device";
+
 QString PlayStateName(TmediaPlayState State) {
     switch (State) {
         case psStopped:

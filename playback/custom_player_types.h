@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/qz_classes.h"
+#include "foundation/objects/qz_classes.h"
 #include "playback/free_notify_component.h"
 
 class TaudioTag;
+
+// The stored output-device name that selects the default output.
+extern const char* const kDefaultSoundDevice;
 using TaudioTagPtr = std::shared_ptr<TaudioTag>;
 
 enum TmediaPlayState : uint8_t {

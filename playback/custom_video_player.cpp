@@ -1,7 +1,6 @@
 #include "playback/custom_video_player.h"
 
-#include "foundation/ini_files.h"
-#include "playback/gst_support.h"
+#include "foundation/formats/ini_files.h"
 
 void TcustomVideoPlayer::SetEvents(TvideoPlayerEvents* Holder) {
     if (FEvents && FEvents != Holder) RemoveFreeNotification(FEvents);

@@ -4,7 +4,7 @@
 // event holders and video outputs point at each other without owning).
 #include <vector>
 
-#include "foundation/component.h"
+#include "foundation/objects/component.h"
 
 class TfreeNotifyComponent : public TComponent {
 public:

@@ -3,11 +3,11 @@
 #include <memory>
 #include <mutex>
 
-#include "foundation/app_log.h"
-#include "foundation/clock.h"
-#include "foundation/delphi_format.h"
-#include "foundation/log.h"
-#include "foundation/utils.h"
+#include "foundation/services/app_log.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/runtime/delphi_format.h"
+#include "foundation/runtime/log.h"
+#include "foundation/services/utils.h"
 
 namespace {
 

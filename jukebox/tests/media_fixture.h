@@ -7,8 +7,8 @@
 #include <QString>
 #include <vector>
 
-#include "foundation/my_csv.h"
-#include "foundation/string_list.h"
+#include "foundation/formats/my_csv.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
 
 namespace mediafixture {

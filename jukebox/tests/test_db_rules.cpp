@@ -6,8 +6,8 @@
 #include <QDomDocument>
 #include <QTemporaryDir>
 
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
 #include "jukebox/db_rules.h"
 #include "jukebox/media_database.h"
 #include "jukebox/tests/media_fixture.h"

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_history_list.h"

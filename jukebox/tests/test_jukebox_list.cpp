@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
-#include "foundation/string_objects.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/lists/string_objects.h"
 #include "jukebox/db_rules.h"
 #include "jukebox/jukebox_loader.h"
 #include "jukebox/tests/jukebox_fixture.h"

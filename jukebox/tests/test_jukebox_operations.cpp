@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include <QFileInfo>
-#include "foundation/string_list.h"
+#include "foundation/lists/string_list.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_file_list.h"

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "foundation/ini_files.h"
+#include "foundation/formats/ini_files.h"
 #include "jukebox/jukebox_loader.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "library/audio_tag_history_list.h"
 #include "library/dynamic_tag_info.h"
-#include "playback/dshow_player.h"
-#include "playback/tests/media_fixtures.h"
+#include "playback/players/gst_player.h"
+#include "playback/players/tests/media_fixtures.h"
 #include "testsupport/event_wait.h"
 
 using testsupport::WaitUntil;

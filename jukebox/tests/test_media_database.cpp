@@ -8,10 +8,10 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/app_log.h"
-#include "foundation/log.h"
-#include "foundation/string_list.h"
-#include "foundation/sysutils.h"
+#include "foundation/services/app_log.h"
+#include "foundation/runtime/log.h"
+#include "foundation/lists/string_list.h"
+#include "foundation/runtime/sysutils.h"
 #include "jukebox/media_database.h"
 #include "jukebox/tests/media_fixture.h"
 #include "library/audio_tag.h"

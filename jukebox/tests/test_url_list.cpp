@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "foundation/string_list.h"
+#include "foundation/lists/string_list.h"
 #include "jukebox/url_list.h"
 #include "library/audio_tag_list.h"
 #include "testsupport/test_support.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <memory>
 
-#include "foundation/qz_classes.h"
-#include "foundation/string_list.h"
+#include "foundation/objects/qz_classes.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
 #include "library/library_host.h"

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "foundation/clock.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QTemporaryDir>
 
-#include "foundation/clock.h"
+#include "foundation/runtime/clock.h"
 #include "library/audio_tag_file_list.h"
 #include "library/audio_tag_list.h"
 

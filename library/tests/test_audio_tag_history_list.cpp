@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "foundation/clock.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_history_list.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "foundation/random_source.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/random_source.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 
 namespace {

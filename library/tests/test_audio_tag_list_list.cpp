@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "foundation/exceptions.h"
-#include "foundation/random_source.h"
+#include "foundation/runtime/exceptions.h"
+#include "foundation/runtime/random_source.h"
 #include "library/audio_tag_list_list.h"
 #include "library/tag_list_files.h"
 #include "testsupport/test_support.h"

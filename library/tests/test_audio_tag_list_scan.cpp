@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "foundation/clock.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 #include "platform/dialog_service.h"

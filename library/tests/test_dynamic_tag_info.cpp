@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/clock.h"
-#include "foundation/delphi_format.h"
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/runtime/delphi_format.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/audio_tag_list_list.h"
 #include "library/dynamic_tag_info.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "foundation/clock.h"
+#include "foundation/runtime/clock.h"
 #include "library/tests/fake_library_host.h"
 #include "testsupport/test_support.h"
 

@@ -6,9 +6,9 @@
 #include <random>
 #include <set>
 
-#include "foundation/clock.h"
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/dynamic_tag_info.h"
 #include "library/rating_weights.h"

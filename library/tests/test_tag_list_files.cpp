@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "foundation/component_stream.h"
-#include "foundation/my_csv.h"
-#include "foundation/string_list.h"
+#include "foundation/formats/component_stream.h"
+#include "foundation/formats/my_csv.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag_list.h"
 #include "library/tag_list_files.h"
 #include "library/tagger_loader.h"

@@ -7,8 +7,8 @@
 #include <random>
 #include <QTreeWidgetItem>
 
-#include "foundation/binary_stream.h"
-#include "foundation/string_list.h"
+#include "foundation/formats/binary_stream.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
 #include "library/tag_list_files.h"
 #include "library/tagger_lists_groupings.h"

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
 #include "library/tagger_lists_rules.h"
 #include "testsupport/test_support.h"
 

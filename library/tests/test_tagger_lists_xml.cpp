@@ -5,7 +5,7 @@
 
 #include <QDomDocument>
 
-#include "foundation/sysutils.h"
+#include "foundation/runtime/sysutils.h"
 #include "library/tagger_lists_xml.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "foundation/clock.h"
-#include "foundation/ini_files.h"
-#include "foundation/string_list.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/formats/ini_files.h"
+#include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
 #include "library/frm_plugins.h"
 #include "library/tagger_loader.h"

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "foundation/my_access_db.h"
+#include "foundation/database/sqlite_database.h"
 #include "jukebox/media_database.h"
 #include "tools/hmtool/commands.h"
 

@@ -2,10 +2,10 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "foundation/my_csv.h"
-#include "foundation/qz_string_list.h"
-#include "foundation/qz_table_interface_helpers.h"
-#include "foundation/variant_expressions.h"
+#include "foundation/formats/my_csv.h"
+#include "foundation/lists/qz_string_list.h"
+#include "foundation/formula/qz_table_interface_helpers.h"
+#include "foundation/formula/variant_expressions.h"
 #include "tools/hmtool/commands.h"
 
 // eval [--row NAME=VALUE,...] EXPR: the value's type name, a TAB and its

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <deque>
 
-#include "foundation/ini_files.h"
+#include "foundation/formats/ini_files.h"
 #include "library/audio_tag.h"
-#include "playback/direct_show9.h"
-#include "playback/dshow_player.h"
-#include "playback/gst_support.h"
+#include "playback/players/media_devices.h"
+#include "playback/players/gst_player.h"
+#include "playback/players/gst_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "foundation/delphi_format.h"
+#include "foundation/runtime/delphi_format.h"
 #include "library/dynamic_tag_info.h"
 #include "tools/hmtool/commands.h"
 

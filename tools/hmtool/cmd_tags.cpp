@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "foundation/clock.h"
-#include "foundation/published_properties.h"
+#include "foundation/runtime/clock.h"
+#include "foundation/objects/published_properties.h"
 #include "library/audio_tag.h"
 #include "library/tagger_loader.h"
 #include "tools/hmtool/commands.h"

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "foundation/delphi_format.h"
-#include "foundation/display_messages.h"
-#include "foundation/my_masks.h"
+#include "foundation/runtime/delphi_format.h"
+#include "foundation/services/display_messages.h"
+#include "foundation/formula/my_masks.h"
 #include "tools/hmtool/commands.h"
 
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/text_encoding.h"
+#include "foundation/runtime/text_encoding.h"
 
 void CopyToBuffer(const QByteArray& text, char* buffer, size_t size) {
     if (!buffer || size == 0) return;

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "foundation/text_encoding.h"
+#include "foundation/runtime/text_encoding.h"
 #include "library/genres.h"
 #include "plugins/taggers/common/tagger_io.h"
 #include "plugins/taggers/common/tagger_text.h"

@@ -3,7 +3,7 @@
 
 #include <QTemporaryDir>
 
-#include "foundation/ini_files.h"
+#include "foundation/formats/ini_files.h"
 #include "plugins/taggers/common/tagger_ini.h"
 #include "plugins/taggers/common/tagger_text.h"
 #include "tagger_fixtures.h"

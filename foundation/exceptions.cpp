@@ -1,6 +1,0 @@
-#include "foundation/exceptions.h"
-
-QString ExceptionMessage(const std::exception& e) {
-    if (auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromUtf8(e.what());
-}

@@ -1,0 +1,103 @@
+#include "foundation/runtime/completed_thread.h"
+
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <exception>
+
+#include "foundation/runtime/log.h"
+
+namespace {
+// How long the list waits for a thread that reported its end to be gone.
+constexpr int kEndWaitMs = 10000;
+}  // namespace
+
+TcompletedThread::~TcompletedThread() {
+    requestInterruption();
+    wait();
+}
+
+void TcompletedThread::run() {
+    try {
+        Execute();
+    } catch (const std::exception& e) {
+        LogMessage(ClassName() + " raised: " + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LogMessage(ClassName() + " raised an unknown exception");
+    }
+    DoTerminate();
+}
+
+void TcompletedThread::DoTerminate() {
+    if (TcompletedThreadList* owner = FOwner.load()) {
+        // Dropped when the list is destroyed first; the list never touches a
+        // thread it no longer holds.
+        QMetaObject::invokeMethod(
+            owner, [owner, self = this] { owner->ThreadCompleted(self); }, Qt::QueuedConnection);
+    }
+    FFinished.store(true, std::memory_order_release);
+}
+
+TcompletedThreadList::~TcompletedThreadList() {
+    for (auto& t : FThreads) t->Terminate();
+    for (auto& t : FThreads) t->wait();
+    FThreads.clear();
+}
+
+int TcompletedThreadList::Add(TcompletedThread* Thread) {
+    if (!Thread) return -1;
+    Thread->FOwner.store(this);
+    FThreads.emplace_back(Thread);
+    return int(FThreads.size()) - 1;
+}
+
+TcompletedThread* TcompletedThreadList::GetThread(int Index) const {
+    if (Index < 0 || Index >= Count()) return nullptr;
+    return FThreads[size_t(Index)].get();
+}
+
+void TcompletedThreadList::Delete(int Index) {
+    if (Index < 0 || Index >= Count()) return;
+    std::unique_ptr<TcompletedThread> t = std::move(FThreads[size_t(Index)]);
+    FThreads.erase(FThreads.begin() + Index);
+    // Stopped before destruction starts: the work belongs to the derived class.
+    t->Terminate();
+    t->wait();
+}
+
+void TcompletedThreadList::SweepFinished(TcompletedThread* Except) {
+    BeginUpdate();
+    for (int i = Count() - 1; i >= 0; --i) {
+        TcompletedThread* t = FThreads[size_t(i)].get();
+        try {
+            if (t != Except && t->IsFinished()) Delete(i);
+        } catch (const std::exception& e) {
+            LogMessage("Sweeping finished threads: " + QString::fromUtf8(e.what()));
+        } catch (...) {
+            LogMessage("Sweeping finished threads: unknown exception");
+        }
+    }
+    EndUpdate();
+}
+
+void TcompletedThreadList::BeginUpdate() {
+    if (FUpdateCount++ == 0) FCountAtUpdate = Count();
+}
+
+void TcompletedThreadList::EndUpdate() {
+    if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+    if (FCountAtUpdate > 0 && Count() == 0 && FOnChange) FOnChange(this);
+}
+
+void TcompletedThreadList::ThreadCompleted(TcompletedThread* Thread) {
+    // The thread is past its work; let it end so that it can be freed too.
+    for (const auto& t : FThreads)
+        if (t.get() == Thread) {
+            t->wait(QDeadlineTimer(kEndWaitMs));
+            break;
+        }
+    try {
+        SweepFinished(nullptr);
+    } catch (...) {
+        LogMessage("Sweeping finished threads: unknown exception");
+    }
+}

@@ -1,0 +1,6 @@
+#include "foundation/runtime/exceptions.h"
+
+QString ExceptionMessage(const std::exception& e) {
+    if (auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+    return QString::fromUtf8(e.what());
+}
