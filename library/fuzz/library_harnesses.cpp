@@ -35,10 +35,24 @@ QByteArray Magic(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 4)));
 }
 
+// A zero date is not stored, and a new tag's discover date is the time it
+// was made: a tag read with a zero discover date would come back with the
+// time of reading. Such tags get a fixed date before the round trip.
+void FixZeroDates(const TaudioTagList& List) {
+    for (const TaudioTagPtr& tag : List.Items())
+        if (tag->DiscoverDate() == 0) tag->SetDiscoverDate(1);
+}
+void FixZeroDates(const TaudioTagListList& Lists) {
+    for (int i = 0; i < Lists.GetCount(); ++i) FixZeroDates(*Lists.GetList(i));
+}
+template <class L>
+void FixZeroDates(const L&) {}  // index files hold no dates
+
 // Load, then save; the saved bytes must read back (Load true) and save to
 // the same bytes again.
 template <class L, class Load, class Save>
 void RoundTrip(L& First, Load&& LoadInto, Save&& SaveFrom, bool MustLoad) {
+    FixZeroDates(First);
     QByteArray saved;
     TbinaryWriter out(saved);
     SaveFrom(First, out);
