@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <memory>
+#include <vector>
 
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
@@ -258,6 +259,11 @@ bool TaudioTagListList::LoadFromStream(TbinaryReader& Stream) {
         return false;
     bool ok = count > 0;
     BeginUpdate();
+    // Read first, then added. A sorted collection puts a list before the
+    // lists of an equal title, so they are added last to first: lists of
+    // one title keep the order they were saved in (a save and a load never
+    // swap them).
+    std::vector<std::unique_ptr<TaudioTagList>> read;
     try {
         for (int32_t i = 0; i < count; ++i) {
             auto list = std::make_unique<TaudioTagList>(this);
@@ -266,8 +272,17 @@ bool TaudioTagListList::LoadFromStream(TbinaryReader& Stream) {
                 ok = false;
                 break;
             }
-            AddList(list.release(), -1);
+            read.push_back(std::move(list));
         }
+    } catch (const std::exception& e) {
+        LogMessage(QString("Cannot load the lists: %1").arg(ExceptionMessage(e)));
+        ok = false;
+    }
+    try {
+        if (Sorted())
+            for (auto it = read.rbegin(); it != read.rend(); ++it) AddList(it->release(), -1);
+        else
+            for (auto& list : read) AddList(list.release(), -1);
     } catch (const std::exception& e) {
         LogMessage(QString("Cannot load the lists: %1").arg(ExceptionMessage(e)));
         ok = false;

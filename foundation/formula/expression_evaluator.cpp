@@ -281,9 +281,7 @@ SlotTable::SlotTable() {
     Set(69, {"lcase"}, [](Expr*, Node* n, Variant& r, const Event& ev) { r = Variant(LowerCase(Arg(n, 0, ev).ToString())); }, scFunction);
     Set(70, {"capitalize"}, [](Expr*, Node* n, Variant& r, const Event& ev) { r = Variant(Capitalize(Arg(n, 0, ev).ToString())); }, scFunction);
     Set(71, {"inquotes"}, [](Expr*, Node* n, Variant& r, const Event& ev) {
-        QString s = Arg(n, 0, ev).ToString();
-        s.replace('\'', QStringLiteral("''"));
-        r = Variant(VeCheckedText('\'' + s + '\''));
+        r = Variant(VeQuotedText(Arg(n, 0, ev).ToString(), u'\''));
     }, scFunction);
     Set(72, {"pad"}, PadSlot, scFunction);
     Set(74, {"instring2"}, [](Expr*, Node* n, Variant& r, const Event& ev) {

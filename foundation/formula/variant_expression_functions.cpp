@@ -280,10 +280,7 @@ QString CsvQuoteField(const QString& Field, QChar Delimiter) {
     if (Field.isEmpty()) return Field;
     const QChar first = Field.front(), last = Field.back();
     const bool quote = Field.contains(Delimiter) || first == ' ' || first == '\t' || last == ' ' || last == '\t';
-    if (!quote) return Field;
-    QString inner = Field;
-    inner.replace('"', QStringLiteral("\"\""));
-    return '"' + inner + '"';
+    return quote ? VeQuotedText(Field, u'"') : Field;
 }
 
 QString JoinDelimited(const QStringList& Strings, QChar Delimiter) {

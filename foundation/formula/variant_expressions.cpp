@@ -798,6 +798,20 @@ QString VeCheckedText(QString Text) {
     return Text;
 }
 
+QString VeQuotedText(const QString& Text, QChar Quote) {
+    const qsizetype size = Text.size() + Text.count(Quote) + 2;
+    if (size > kMaxExpressionTextLength) throw EConvertError("Text too long");
+    QString r;
+    r.reserve(size);
+    r += Quote;
+    for (QChar c : Text) {
+        r += c;
+        if (c == Quote) r += Quote;
+    }
+    r += Quote;
+    return r;
+}
+
 QString VeTrim(const QString& S) {
     qsizetype b = 0, e = S.size();
     while (b < e && S[b].unicode() <= ' ') ++b;

@@ -406,6 +406,9 @@ bool VeIsNumeric(const Variant& V);
 
 // Text itself; EConvertError when it is longer than kMaxExpressionTextLength.
 QString VeCheckedText(QString Text);
+// Quote, Text with every Quote doubled, Quote: built in one pass after its
+// length is checked (EConvertError beyond kMaxExpressionTextLength).
+QString VeQuotedText(const QString& Text, QChar Quote);
 // Delphi Trim: drops leading and trailing characters up to the space.
 QString VeTrim(const QString& S);
 // The escape translation of literals: n, r, t to LF, CR, TAB; else itself.

@@ -60,7 +60,11 @@ QString Utf8Text(const uint8_t* data, size_t size) {
 
 // Reads every value of a Variant so that a bad one shows up.
 size_t Touch(const Variant& V) {
-    return size_t(VarToStr(V).size()) + size_t(V.VarType());
+    try {
+        return size_t(VarToStr(V).size()) + size_t(V.VarType());
+    } catch (const Exception&) {
+        return 0;
+    }
 }
 
 // ------------------------------------------------------------------ CSV
@@ -281,41 +285,41 @@ int FuzzFormula(const uint8_t* data, size_t size) {
     TquietLog quiet;
     const QString text = Utf8Text(data, size);
     size_t total = 0;
+    TcsvFile table;
+    FillTable(table);
+
+    // Scanning and evaluating never raise: an exception out of them is a
+    // finding (it ends the run).
+    Tscanner scanner;
+    scanner.Scan(text);
+    for (TveToken* t : scanner.Tokens()) total += size_t(t->Text().size()) + t->Kind();
+    TveEvaluator e;
+    e.SetExpression(text);
+    total += Touch(e.Evaluate(nullptr));
+    TlistEvaluateDetails details;
+    details.SetVariableProc(ResolveRowVariable);
+    details.SetFunctionProc(ResolveRowFunction);
+    for (int i = 0; i < table.Count(); ++i) {
+        details.SetRow(table.Row(i));
+        details.SetItemIndex(i);
+        total += Touch(e.Evaluate(&details));
+    }
+    TveEvaluatorList columns;
+    TveEvaluatorList arguments;
+    const QStringList lines = text.split(u'\n');
+    columns.AddColumns(lines);
+    arguments.ParseArguments(text);
+    details.SetRow(table.Row(0));
+    for (int i = 0; i < columns.Count(); ++i) total += Touch(columns.EvaluateItem(i, &details));
+    for (int i = 0; i < arguments.Count(); ++i) total += Touch(arguments.EvaluateItem(i, &details));
+
+    // Filters, queries and row texts may raise library errors.
     try {
-        TcsvFile table;
-        FillTable(table);
-
-        Tscanner scanner;
-        scanner.Scan(text);
-        for (TveToken* t : scanner.Tokens()) total += size_t(t->Text().size()) + t->Kind();
-
-        TveEvaluator e;
-        e.SetExpression(text);
-        total += Touch(e.Evaluate(nullptr));
-        TlistEvaluateDetails details;
-        details.SetVariableProc(ResolveRowVariable);
-        details.SetFunctionProc(ResolveRowFunction);
-        for (int i = 0; i < table.Count(); ++i) {
-            details.SetRow(table.Row(i));
-            details.SetItemIndex(i);
-            total += Touch(e.Evaluate(&details));
-        }
-
-        const QStringList lines = text.split(u'\n');
         TqzObjectList results(false);
         FilterRows(&table, &results, text, {}, lines);
         results.Clear();
         SelectRows(&table, &results, text);
         total += size_t(results.Count());
-
-        TveEvaluatorList columns;
-        columns.AddColumns(lines);
-        TveEvaluatorList arguments;
-        arguments.ParseArguments(text);
-        details.SetRow(table.Row(0));
-        for (int i = 0; i < columns.Count(); ++i) total += Touch(columns.EvaluateItem(i, &details));
-        for (int i = 0; i < arguments.Count(); ++i) total += Touch(arguments.EvaluateItem(i, &details));
-
         QString shown;
         EvaluateRowText(table.Row(1), text, shown);
         total += size_t(shown.size());
@@ -417,40 +421,35 @@ int Sign(int V) { return (V > 0) - (V < 0); }
 int FuzzFormulaTree(const uint8_t* data, size_t size) {
     TquietLog quiet;
     size_t total = 0;
-    try {
-        TtreeReader reader(data, size);
-        TevaluatorExpression expression(reader.Node(0));
-        expression.SetNumericDefault(size % 2 == 0);
-        // The lookup event answers "postlookup" and "customfunc" nodes with
-        // their own literal, or leaves them unhandled.
-        const TevaluateNodeEvent event = MethodOf<TevaluatorExpression*, TevaluatorNode*, Variant&, bool&>(
-            &expression, "lookup", [](TevaluatorExpression*, TevaluatorNode* node, Variant& r, bool& handled) {
-                handled = !node->Value.IsEmpty();
-                if (handled) r = node->Value;
-            });
-        Variant result;
-        EvaluateExpressionRoot(&expression, result, event);
-        total += Touch(result);
-        EvaluateExpressionRoot(&expression, result);
-        total += Touch(result);
+    // Nothing of the evaluator raises: no try here.
+    TtreeReader reader(data, size);
+    TevaluatorExpression expression(reader.Node(0));
+    expression.SetNumericDefault(size % 2 == 0);
+    // The lookup event answers "postlookup" and "customfunc" nodes with their
+    // own literal, or leaves them unhandled.
+    const TevaluateNodeEvent event = MethodOf<TevaluatorExpression*, TevaluatorNode*, Variant&, bool&>(
+        &expression, "lookup", [](TevaluatorExpression*, TevaluatorNode* node, Variant& r, bool& handled) {
+            handled = !node->Value.IsEmpty();
+            if (handled) r = node->Value;
+        });
+    Variant result;
+    EvaluateExpressionRoot(&expression, result, event);
+    total += Touch(result);
+    EvaluateExpressionRoot(&expression, result);
+    total += Touch(result);
 
-        // The comparison sorts rely on: antisymmetric, equal to itself.
-        const std::vector<Variant>& values = reader.Values();
-        for (const Variant& a : values) {
-            for (const Variant& b : values) {
-                const int ab = CompareVariantValues(a, b, false);
-                const int ba = CompareVariantValues(b, a, false);
-                if (Sign(ab) != -Sign(ba))
-                    Finding("CompareVariantValues is not antisymmetric",
-                            VarToStr(a) + " | " + VarToStr(b) + QString(" types %1 %2 -> %3 %4")
-                                                                   .arg(a.VarType())
-                                                                   .arg(b.VarType())
-                                                                   .arg(ab)
-                                                                   .arg(ba));
-                total += size_t(Sign(CompareVariantValues(a, b, true)) + 1);
-            }
+    // The comparison sorts rely on: antisymmetric.
+    const std::vector<Variant>& values = reader.Values();
+    for (const Variant& a : values) {
+        for (const Variant& b : values) {
+            const int ab = CompareVariantValues(a, b, false);
+            const int ba = CompareVariantValues(b, a, false);
+            if (Sign(ab) != -Sign(ba))
+                Finding("CompareVariantValues is not antisymmetric",
+                        VarToStr(a) + " | " + VarToStr(b) +
+                            QString(" types %1 %2 -> %3 %4").arg(a.VarType()).arg(b.VarType()).arg(ab).arg(ba));
+            total += size_t(Sign(CompareVariantValues(a, b, true)) + 1);
         }
-    } catch (const Exception&) {
     }
     return total == size_t(-1) ? 1 : 0;
 }

@@ -213,6 +213,34 @@ TEST(AudioTagListListTest, ListOfListsRoundTrip) {
     EXPECT_FALSE(lists.SaveToFile(dir.filePath("no/folder/x.dat")));
 }
 
+// Found by fuzzing: each load reversed the lists of one title, so every
+// save and load swapped them.
+TEST(AudioTagListListTest, ListsOfOneTitleKeepTheirOrderThroughSaveAndLoad) {
+    TaudioTagListList lists;
+    lists.SetOwnsObjects(true);
+    for (const char* tag : {"1", "2", "3"}) lists.AddList(NewList("Mix", {tag}));
+    lists.AddList(NewList("a", {"x"}));
+    auto firstTags = [](const TaudioTagListList& c) {
+        QStringList r;
+        for (int i = 0; i < c.GetCount(); ++i) r << c.GetList(i)->Title() + ':' + c.GetList(i)->GetTag(0)->Title();
+        return r;
+    };
+    QByteArray saved;
+    TbinaryWriter w(saved);
+    lists.SaveToStream(w);
+    for (bool sorted : {true, false}) {
+        TaudioTagListList back;
+        back.SetSorted(sorted);
+        TbinaryReader r(saved);
+        ASSERT_TRUE(back.LoadFromStream(r));
+        EXPECT_EQ(firstTags(back), firstTags(lists)) << sorted;
+        QByteArray again;
+        TbinaryWriter w2(again);
+        back.SaveToStream(w2);
+        EXPECT_TRUE(again == saved) << sorted;
+    }
+}
+
 TEST(AudioTagListListTest, DamagedListOfLists) {
     TaudioTagListList lists;
     lists.SetOwnsObjects(true);

@@ -147,6 +147,22 @@ TEST(NodeEvaluatorTest, RootsArgumentsAndDepth) {
     EXPECT_EQ(Eval(std::move(shallow)), "Integer\t1");
 }
 
+// Found by fuzzing: nested "inquotes" grew the text to the limit again and
+// again, doubling quotes through a replace that moved the whole text per
+// batch of quotes, before the length was checked.
+TEST(NodeEvaluatorTest, InquotesChecksTheLengthFirst) {
+    EXPECT_EQ(Eval(Call(71, Call(71, Leaf("a")))), "String\t'''a'''");
+    const QString fits(kMaxExpressionTextLength / 2 - 1, u'\'');  // 2n + 2 characters
+    TevaluatorExpression e(Call(71, Leaf(fits)));
+    Variant v;
+    EvaluateExpressionRoot(&e, v);
+    EXPECT_EQ(v.ToString().size(), kMaxExpressionTextLength);
+    EXPECT_EQ(Eval(Call(71, Leaf(fits + "'"))), "String\t");
+    NodePtr nested = Leaf("'");
+    for (int i = 0; i < 200; ++i) nested = Call(71, std::move(nested));
+    EXPECT_TRUE(Eval(std::move(nested)).startsWith("String\t'"));
+}
+
 TEST(NodeEvaluatorTest, ShortCircuitAndLikeMaskKeptWithTheNode) {
     int calls = 0;
     const TevaluateNodeEvent event = MethodOf<TevaluatorExpression*, TevaluatorNode*, Variant&, bool&>(
