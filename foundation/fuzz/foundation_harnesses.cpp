@@ -24,9 +24,15 @@
 
 namespace {
 
-// A broken promise of the code under test: reported as a crash.
+// A broken promise of the code under test: reported as a crash (control
+// characters shown as \uXXXX).
 [[noreturn]] void Finding(const char* What, const QString& Detail = QString()) {
-    std::fprintf(stderr, "fuzz finding: %s\n%s\n", What, Detail.toUtf8().constData());
+    QString shown;
+    for (QChar c : Detail)
+        shown += (c.unicode() < 0x20 && c != u'\n') || c.isSurrogate()
+                     ? QString("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'))
+                     : QString(c);
+    std::fprintf(stderr, "fuzz finding: %s\n%s\n", What, shown.toUtf8().constData());
     std::abort();
 }
 
@@ -182,6 +188,13 @@ void CheckRoundTrips(TMemIniFile& Ini, const QString& FileName) {
                 Shown(before) + "--\n" + Shown(Snapshot(reread)));
 }
 
+// The first Count characters, a surrogate pair never cut (the program
+// writes no half characters, which UTF-8 cannot store).
+QString Left(const QString& Text, qsizetype Count) {
+    if (Count < Text.size() && Count > 0 && Text[Count - 1].isHighSurrogate()) --Count;
+    return Text.left(Count);
+}
+
 // A value as WriteString stores it: one line.
 QString OneLine(QString Value) {
     Value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -228,7 +241,7 @@ int FuzzIni(const uint8_t* data, size_t size) {
         // come from the input's own lines.
         const QString text = DecodeAnsiText(bytes, qsizetype(size));
         const QStringList parts = text.split(u'\n');
-        const QString extra = parts.value(0).left(80);
+        const QString extra = Left(parts.value(0), 80);
         int n = 0;
         for (const auto& e : read) {
             if (e[1].isEmpty() && e[2].isEmpty()) continue;
@@ -236,7 +249,7 @@ int FuzzIni(const uint8_t* data, size_t size) {
             WriteAndCheck(ini, e[0], e[1], extra + e[2]);
             WriteAndCheck(ini, e[0], "fz" + QString::number(n), parts.value(n % parts.size()));
         }
-        WriteAndCheck(ini, parts.value(1).left(40), parts.value(2).left(40), text.left(200));
+        WriteAndCheck(ini, Left(parts.value(1), 40), Left(parts.value(2), 40), Left(text, 200));
         WriteAndCheck(ini, QStringLiteral("Fuzz"), QStringLiteral("Spaced"), QStringLiteral("  blanks  "));
         const int32_t number = int32_t(size * 2654435761u);
         ini.WriteInteger(QStringLiteral("Fuzz"), QStringLiteral("Number"), number);
