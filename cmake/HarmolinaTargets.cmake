@@ -20,6 +20,18 @@ set(HM_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/harmolina)
 set(HM_INSTALL_PLUGINDIR ${HM_INSTALL_LIBDIR}/TagPlugins)
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../${HM_INSTALL_LIBDIR};$ORIGIN")
 
+# hm_install_plugins(DESTINATION dir TARGETS module...): installs plug-in
+# modules into DESTINATION, with a run path that finds the libraries of
+# HM_INSTALL_LIBDIR from there.
+function(hm_install_plugins)
+    cmake_parse_arguments(ARG "" "DESTINATION" "TARGETS" ${ARGN})
+    file(RELATIVE_PATH to_libs
+        ${CMAKE_INSTALL_PREFIX}/${ARG_DESTINATION} ${CMAKE_INSTALL_PREFIX}/${HM_INSTALL_LIBDIR})
+    string(REGEX REPLACE "/$" "" to_libs "${to_libs}")
+    set_target_properties(${ARG_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libs}")
+    install(TARGETS ${ARG_TARGETS} LIBRARY DESTINATION ${ARG_DESTINATION})
+endfunction()
+
 # Turns on AUTOMOC for a target when one of the files holds a Q_OBJECT class.
 function(hm_automoc_if_needed target)
     foreach(file ${ARGN})

@@ -1,5 +1,4 @@
 // hmtool jukebox.
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 #include "tools/hmtool/commands.h"
+#include "tools/hmtool/tagger_folder.h"
 
 namespace {
 
@@ -28,12 +28,6 @@ public:
                      Message.toUtf8().constData());
     }
 };
-
-QString TaggerFolder() {
-    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
-}
 
 void PrintLine(const QString& Text) {
     std::printf("%s\n", Text.toUtf8().constData());
@@ -76,7 +70,7 @@ int CmdJukebox(const QStringList& args) {
     tagger.SetSettingsFolder(settings.path());
     tagger.SetSupportLevel(0xFFFFFFFFu);
     tagger.SetMediaSupportLevel(0xFFFFFFFFu);
-    if (verb == QLatin1String("queue")) tagger.SetPluginFolder(TaggerFolder());
+    if (verb == QLatin1String("queue")) tagger.SetPluginFolder(DefaultTaggerFolder());
 
     TstderrReporter reporter;
     int result = 0;

@@ -1,5 +1,4 @@
 // hmtool scan.
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -7,14 +6,7 @@
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 #include "tools/hmtool/commands.h"
-
-// The folder of the tagger plug-ins built beside this program, or the one
-// named by HARMOLINA_TAGGER_DIR.
-static QString ScanPluginFolder() {
-    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
-}
+#include "tools/hmtool/tagger_folder.h"
 
 // scan [--plugins DIR] FOLDER OUT.dat: reads FOLDER and its subfolders as
 // the library does (each folder's cache file "zentrova.zbf" used when it is
@@ -23,7 +15,7 @@ static QString ScanPluginFolder() {
 // plug-ins are missing or the file could not be written.
 int CmdScan(const QStringList& args) {
     QStringList rest = args;
-    QString plugins = ScanPluginFolder();
+    QString plugins = DefaultTaggerFolder();
     if (rest.size() >= 2 && rest[0] == QLatin1String("--plugins")) {
         plugins = rest[1];
         rest = rest.mid(2);

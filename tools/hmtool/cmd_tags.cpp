@@ -1,5 +1,4 @@
 // hmtool tags.
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "library/audio_tag.h"
 #include "library/tagger_loader.h"
 #include "tools/hmtool/commands.h"
+#include "tools/hmtool/tagger_folder.h"
 
 // One value on one line: line breaks are written as "\n".
 static QString OneLine(QString text) {
@@ -30,14 +30,6 @@ static void PrintFields(TaudioTag& tag, const QString& file) {
     }
     for (int i = 0; i < tag.ExtraFields().Count(); ++i)
         std::printf("%s\n", OneLine(tag.ExtraFields()[i]).toUtf8().constData());
-}
-
-// The folder of the tagger plug-ins built beside this program, or the one
-// named by HARMOLINA_TAGGER_DIR.
-static QString DefaultPluginFolder() {
-    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
 }
 
 // The extra fields exactly as the plug-in hands them out, with its text flag.
@@ -63,7 +55,7 @@ static void PrintRawExtraFields(TaggerRecord* record) {
 int CmdTags(const QStringList& args) {
     QStringList rest = args;
     bool raw = false;
-    QString folder = DefaultPluginFolder();
+    QString folder = DefaultTaggerFolder();
     while (!rest.isEmpty() && rest[0].startsWith(QLatin1String("--"))) {
         if (rest[0] == QLatin1String("--raw")) {
             raw = true;
