@@ -325,12 +325,20 @@ void RewriteAmpersand(std::vector<Token>& T) {
             links.push_back(last);
             last = next;
         }
-        for (size_t a : links) {
-            done[a] = true;
-            T[sig[a]].Kind = Tk::Generated;
-            T[sig[a]].Text = QStringLiteral(",");
+        // SQLite takes up to 127 arguments: a long chain nests calls, each
+        // call's result the first argument of the next.
+        constexpr size_t kArguments = 100;
+        int calls = 1;
+        for (size_t i = 0; i < links.size(); ++i) {
+            const size_t operand = i + 1;  // the operand after this "&"
+            const bool close =
+                operand >= kArguments && (operand - kArguments) % (kArguments - 1) == 0;
+            done[links[i]] = true;
+            T[sig[links[i]]].Kind = Tk::Generated;
+            T[sig[links[i]]].Text = close ? QStringLiteral("),") : QStringLiteral(",");
+            if (close) ++calls;
         }
-        before[sig[first]].prepend(QStringLiteral("hm_concat("));
+        before[sig[first]].prepend(QStringLiteral("hm_concat(").repeated(calls));
         after[sig[last - 1]].append(u')');
     }
     std::vector<Token> out;

@@ -638,6 +638,14 @@ TEST_F(AccessDbTest, JetConcatenationTakesNullAsEmptyText) {
             << c.Jet << " -> " << TranslateJetSQL(c.Jet).Sql.toStdString() << " "
             << Db.LastError().toStdString();
     }
+    // Long chains (more operands than a function call takes).
+    for (const int n : {99, 100, 101, 199, 200, 1000}) {
+        QStringList terms;
+        for (int i = 0; i < n; ++i) terms << (i % 7 == 3 ? "Null" : "'a'");
+        const QString sql = "select " + terms.join(" & ");
+        EXPECT_EQ(Db.QueryValue(sql).size(), n - n / 7 - (n % 7 > 3 ? 1 : 0))
+            << n << " " << Db.LastError().toStdString();
+    }
     // No row of a table with Null columns is lost from a result.
     auto query = Db.CreateQuery();
     query->SetSQL("select Name & ' (' & Nick & ')' as Who from People order by Age");
