@@ -655,14 +655,20 @@ void TcustomJukeboxList::CreateDatabase() {
         Fdb->Close();
         const QString csv = FilterFile("jukebox.csv");
         ForceFolder(GetFilterFolder());
-        FglobalList->ExportCSV(csv, false, false, true, QString());
-        FkaraokeList->ExportCSV(csv, true, false, false, "Karaoke");
-        FvideoClipList->ExportCSV(csv, true, false, false, "VideoClips");
+        ExportLibraryCSV(csv, *FglobalList, FkaraokeList.get(), FvideoClipList.get());
         Fdb->SetStatsCsvFile(StatisticsExportFileName(StatisticsFileName(FdataFolder)));
         Fdb->Build(FilterFile("jukebox.mdb"), csv);
     } catch (const std::exception& e) {
         LogMessage(QString("Creating the database: %1").arg(e.what()));
     }
+}
+
+bool TcustomJukeboxList::ExportLibraryCSV(const QString& FileName, TaudioTagList& Global,
+                                          TaudioTagList* Karaoke, TaudioTagList* VideoClips) {
+    bool ok = Global.ExportCSV(FileName, false, false, true, QString());
+    if (Karaoke) ok = Karaoke->ExportCSV(FileName, true, false, false, "Karaoke") && ok;
+    if (VideoClips) ok = VideoClips->ExportCSV(FileName, true, false, false, "VideoClips") && ok;
+    return ok;
 }
 
 void TcustomJukeboxList::OpenDatabase() {

@@ -115,6 +115,12 @@ public:
     // the value (a CSV line) as Field='item', or Field like 'item' when it
     // holds "%", joined by " or "; quotes in items doubled.
     static QString BuildFilterCondition(const TMemIniFile& Filters);
+    // The library export the media database is built from (jukebox.csv):
+    // Global with the export's dummy rows, then Karaoke and VideoClips (when
+    // given) under their playlist names. False when the file could not be
+    // written.
+    static bool ExportLibraryCSV(const QString& FileName, TaudioTagList& Global,
+                                 TaudioTagList* Karaoke, TaudioTagList* VideoClips);
 
     // ---- Filters
     const QString& DBFilterName() const { return FdbFilterName; }

@@ -1,5 +1,7 @@
 #include "jukebox/media_database.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -154,13 +156,25 @@ bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv,
     if (!temp.isEmpty()) {
         QFile::remove(temp);
         TmyAccessDB db;
+        db.SetStatementTimeout(FBuildStatementTimeout);
         if (db.CreateDatabase(temp) && db.Connect()) {
-            // A file nobody else sees yet needs no journal.
+            // A file nobody else sees yet needs no journal (defensive mode
+            // forbids that; it is lifted for this one statement).
+            sqlite3_db_config(db.Connection(), SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
             db.ExecSQL(QStringLiteral("pragma journal_mode=off"));
+            sqlite3_db_config(db.Connection(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
             db.ExecSQL(QStringLiteral("pragma synchronous=off"));
             BuildContent(db, !VideoCsv.isEmpty() && QFileInfo::exists(VideoCsv),
                          !FStatsCsvFile.isEmpty() && QFileInfo::exists(FStatsCsvFile));
             built = db.ExecSQL(QStringLiteral("pragma journal_mode=wal")) >= 0;
+            // A statement stopped for time leaves the library half built.
+            if (db.TimeOuts() > 0) {
+                LogMessage(
+                    QStringLiteral("The media database \"%1\" was not built: a statement "
+                                   "ran longer than %2 s")
+                        .arg(DatabaseFile, QString::number(FBuildStatementTimeout / 1000.0)));
+                built = false;
+            }
             db.Close();
         } else {
             LogMessage(QStringLiteral("Cannot create the media database \"%1\": %2")

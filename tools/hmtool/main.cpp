@@ -41,10 +41,13 @@ const Tcommand kCommands[] = {
      CmdDump},
     {"m3u", "IN.dat OUT.m3u", "export the tag list of IN.dat as an extended M3U playlist", CmdM3U},
     {"scan", "[--plugins DIR] FOLDER OUT.dat",
-     "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list file", CmdScan},
+     "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list "
+     "file; an OUT.dat named jukebox.dat also gets the library export jukebox.csv beside it",
+     CmdScan},
     {"db", "build DATAFOLDER | query DATAFOLDER SQL",
-     "build jukebox.mdb from the folder's jukebox.csv and dyninfo.csv, or print the rows of an SQL "
-     "statement (Jet SQL accepted) tab-separated, header first",
+     "build jukebox.mdb from the folder's jukebox.csv (written by scan ... DATAFOLDER/jukebox.dat) "
+     "and dyninfo.csv, or print the rows of an SQL statement (Jet SQL accepted) tab-separated, "
+     "header first (a column without alias headed by its expression as written)",
      CmdDb},
     {"jukebox", "DATAFOLDER [queue FILE... | next N]",
      "load a data folder: the lists' counts and the next track TAB its source code; queue files "
