@@ -1,7 +1,6 @@
 #include "library/tagger_lists_groupings.h"
 
 #include <QFileInfo>
-#include <QTreeWidgetItem>
 #include <algorithm>
 
 #include "foundation/formats/binary_stream.h"
@@ -325,12 +324,6 @@ void TaudioTagAlbumList::Clear() {
     TtagGroupList::Clear();
 }
 
-void TaudioTagAlbumList::AddToTreeView(QTreeWidgetItem* Node) const {
-    if (!Node) return;
-    for (int i = 0; i < GetCount(); ++i)
-        Node->addChild(new QTreeWidgetItem(QStringList{GetAlbum(i)->Title()}));
-}
-
 void TaudioTagAlbumList::FindAlbumsByWords(const QString& Query, TStringList& Results,
                                            uint32_t MediaMask, bool SplitWords) const {
     const QStringList words = QueryWords(Query, SplitWords);
@@ -349,22 +342,6 @@ TaudioTagArtist::TaudioTagArtist(TComponent* AOwner)
 }
 
 TaudioTagArtist::~TaudioTagArtist() = default;
-
-QTreeWidgetItem* TaudioTagArtist::AddToTreeView(QTreeWidgetItem* Node, bool WithAlbums,
-                                                bool IncludeCD) const {
-    if (!Node) return nullptr;
-    if (!IncludeCD && CDOnly()) return nullptr;
-    auto* item = new QTreeWidgetItem(QStringList{GetArtistName()});
-    Node->addChild(item);
-    if (WithAlbums) {
-        for (int i = 0; i < FAlbums->GetCount(); ++i) {
-            const TaudioTagAlbum* album = FAlbums->GetAlbum(i);
-            if (!IncludeCD && album->CDOnly()) continue;
-            item->addChild(new QTreeWidgetItem(QStringList{album->Title()}));
-        }
-    }
-    return item;
-}
 
 // ---- TaudioTagArtistList -----------------------------------------------------
 

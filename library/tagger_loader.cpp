@@ -15,7 +15,6 @@
 #include "foundation/lists/string_list.h"
 #include "foundation/runtime/sysutils.h"
 #include "foundation/runtime/text_encoding.h"
-#include "library/frm_plugins.h"
 #include "platform/dialog_service.h"
 
 namespace {
@@ -439,11 +438,6 @@ QString TtaggerLoader::GetExtensionText(TtaggerPlugin& Plugin) {
     QStringList list = Plugin.Extensions();
     list.removeAll(QString());
     return list.join(',');
-}
-
-void TtaggerLoader::ShowPluginDialog(QWidget* Parent) {
-    TfrmPlugins dialog(this, Parent);
-    dialog.exec();
 }
 
 // ---- The program's loader -------------------------------------------------------

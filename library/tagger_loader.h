@@ -157,7 +157,8 @@ public:
     // The non-empty extensions joined by ",".
     QString GetExtensionText(TtaggerPlugin& Plugin);
 
-    // The plug-in dialog, modal.
+    // The plug-in dialog, modal. Defined with the dialog in hm_ui
+    // (ui/frm_plugins.cpp): only a program that links it can call this.
     void ShowPluginDialog(QWidget* Parent = nullptr);
 
 private:

@@ -1,22 +1,17 @@
 // The tagger loader against real plug-in libraries (the test plug-ins built
-// beside this program), the tag's reading through it, and the plug-in dialog.
+// beside this program) and the tag's reading through it.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include "foundation/runtime/clock.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
-#include "library/frm_plugins.h"
 #include "library/tagger_loader.h"
 #include "platform/dialog_service.h"
 #include "platform/log.h"
@@ -344,62 +339,6 @@ TEST_F(LoaderTest, TagReadsThroughTheProgramsLoader) {
     tag->ReadTags();
     EXPECT_EQ(dialogs.Entries().size(), 1u);
     FreeTaggerLoader();
-}
-
-TEST_F(LoaderTest, PluginDialog) {
-    InstallAudioPlugins();
-    auto loader = MakeLoader();
-    TfrmPlugins dialog(loader.get());
-    EXPECT_EQ(dialog.objectName(), "frmPlugins");
-    EXPECT_EQ(dialog.windowTitle(), "Tag Reader Plugins");
-    auto* list = dialog.findChild<QTreeWidget*>("lvPlugins");
-    auto* memo = dialog.findChild<QPlainTextEdit*>("memoInfo");
-    auto* extensions = dialog.findChild<QListWidget*>("lbExtensions");
-    auto* configure = dialog.findChild<QPushButton*>("btnConfigure");
-    auto* close = dialog.findChild<QPushButton*>("btnClose");
-    ASSERT_TRUE(list && memo && extensions && configure && close);
-    EXPECT_EQ(configure->text(), "Con&figure");
-    EXPECT_EQ(close->text(), "&Close");
-    EXPECT_TRUE(close->isDefault());
-    EXPECT_EQ(list->headerItem()->text(0), "Plugin");
-    EXPECT_TRUE(memo->isReadOnly());
-
-    dialog.show();
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(list->topLevelItem(0)->text(0), "Alpha");
-    EXPECT_EQ(list->topLevelItem(2)->checkState(0), Qt::Checked);
-    EXPECT_EQ(extensions->count(), 5);
-
-    list->setCurrentItem(list->topLevelItem(2));
-    dialog.lvPluginsClick();
-    EXPECT_EQ(memo->toPlainText(),
-              "Description          : Fake\n"
-              "Supported File Types : Fake Files\n"
-              "Supported Extensions : fake\n"
-              "Version              : 1.2");
-
-    // Unchecking disables the plug-in at once and keeps the selection.
-    list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-    EXPECT_FALSE(loader->GetPlugin(0)->Enabled());
-    EXPECT_FALSE(loader->FindRecord(Media("a.mp3")));
-    EXPECT_EQ(extensions->count(), 3);
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
-    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
-
-    configure->click();
-    EXPECT_EQ(CountersOf(PluginFile("TAG_fake.so")).Configures, 1);
-    void* handle =
-        dlopen(QFile::encodeName(PluginFile("TAG_fake.so")).constData(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_TRUE(handle);
-    auto lastParent = reinterpret_cast<void* (*)()>(dlsym(handle, "FakeTaggerLastParent"));
-    EXPECT_EQ(lastParent(), static_cast<QWidget*>(&dialog));
-    dlclose(handle);
-
-    list->setCurrentItem(nullptr);
-    dialog.lvPluginsClick();
-    EXPECT_EQ(memo->toPlainText(), "");
-    close->click();
-    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The program's help: an HTML file shown in a help window of our own
+// TmyHH: the program's help, an HTML file shown in a help window of our own
 // (QTextBrowser). Hooked, F1 anywhere in the application opens it.
 #include <QObject>
 #include <QPointer>

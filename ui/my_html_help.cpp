@@ -1,4 +1,4 @@
-#include "platform/my_html_help.h"
+#include "ui/my_html_help.h"
 
 #include <QApplication>
 #include <QFileInfo>
