@@ -6,6 +6,16 @@
 // every library file in it. It decides when each file is read and written,
 // rebuilds what depends on a list when the list changes, and reports
 // progress and changes through one event holder.
+//
+// Threads: the list lives on the GUI thread. The one piece of work done
+// elsewhere is the background statistics save: RequestStatisticsSave
+// captures the data folder on the calling thread and hands the saver a job
+// that writes from that copy and from the snapshots the statistics list
+// takes under its own lock, so the saver thread reads no member of this
+// list. The list's lock (Lock(), Flock) is held only by SaveStatistics for
+// the length of one direct save, so that two direct saves never
+// interleave; the background save does not take it, and it guards nothing
+// else.
 #include <QString>
 #include <cstdint>
 #include <functional>
