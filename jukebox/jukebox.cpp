@@ -112,9 +112,8 @@ QString TcustomJukebox::GetDataFolder() const {
     return QCoreApplication::applicationDirPath();
 }
 
-void TcustomJukebox::SetPlayer(TcustomMediaPlayer* Player) {
-    if (Fplayer.get() == Player) return;
-    Fplayer.reset(Player);
+void TcustomJukebox::SetPlayer(std::unique_ptr<TcustomMediaPlayer> Player) {
+    Fplayer = std::move(Player);
     if (Fplayer) Fplayer->SetEvents(FplayerEvents);
 }
 

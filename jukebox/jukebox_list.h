@@ -48,13 +48,16 @@ class TstatisticsSaver;
 
 using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
 
-class TcustomJukeboxListEvents : public TComponent {
+// The library keeps a pointer to it that it clears when it is freed.
+class TcustomJukeboxListEvents : public TfreeNotifyComponent {
 public:
-    explicit TcustomJukeboxListEvents(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    explicit TcustomJukeboxListEvents(TComponent* AOwner = nullptr)
+        : TfreeNotifyComponent(AOwner) {}
     TNotifyEvent OnGlobalListChange;
     TNotifyEvent OnPlaylistsChange;
-    TcustomJukeboxEvents* JukeboxEvents = nullptr;
-    TcustomMediaPlayerEvents* PlayerEvents = nullptr;
+    // Not owned; each reads nullptr once its holder is freed.
+    TfreeNotifyPointer<TcustomJukeboxEvents> JukeboxEvents;
+    TfreeNotifyPointer<TcustomMediaPlayerEvents> PlayerEvents;
     TaudioTagListProcessEvent OnListProcess;
     TaudioTagListProcessStartEvent OnListProcessStart;
     TNotifyEvent OnListProcessFinished;
@@ -76,6 +79,7 @@ public:
     virtual void OpenLibrary();
     virtual void ProcessMediaInfo();
     virtual void PlaylistsChanged();
+    // Not owned: forgotten when the holder is freed.
     virtual void SetEvents(TcustomJukeboxListEvents* Holder);
     virtual void SessionFreed(TcustomJukebox* Jukebox) = 0;
     virtual void LoadIndexes();
@@ -243,7 +247,8 @@ protected:
     void Guard(const QString& Field, const std::function<void()>& Step);
     void ShowException(const std::exception& E);
 
-    TcustomJukeboxListEvents* Fevents = nullptr;
+    TfreeNotifyPointer<TcustomJukeboxListEvents> Fevents;
+    // Not owned: whoever sets it keeps it alive while it is set.
     IjukeboxReporter* Freporter = nullptr;
     bool FplaylistsLoading = false;
 
