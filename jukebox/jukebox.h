@@ -131,7 +131,8 @@ public:
     void ReactivatePlaylist();
     // The playlist named by the settings, once the playlists are loaded.
     void ActivatePendingPlaylist();
-    TaudioTagList* ActivatedPlaylist() const { return FactivatedPlaylist; }
+    // nullptr once the activated playlist has been freed.
+    TaudioTagList* ActivatedPlaylist() const;
 
     // ---- Files
     QString GetQueueFileName() const;
@@ -227,7 +228,11 @@ private:
 
     TaudioTagPtr FnextTrack;
     TaudioTagPtr FcurrentTrack;
+    // A playlist of the library, which may free it at any time: read only
+    // through ActivatedPlaylist, which checks its life token.
     TaudioTagList* FactivatedPlaylist = nullptr;
+    std::weak_ptr<const void> FactivatedPlaylistLife;
+    // One of the library's media lists, which live as long as the library.
     TaudioTagList* FrandomPlaySource = nullptr;
 
     bool FautoSavePlaylist = false;

@@ -84,3 +84,36 @@ TEST(JukeboxLinks, TheLibraryHolderHandsOnOnlyLiveHolders) {
     f.Library->QueueAdd(MakeTrack("/m/a.mp3"));
     PlayNext(f.Jukebox());
 }
+
+TEST(JukeboxLinks, TheActivatedPlaylistIsForgottenOnceItIsFreed) {
+    JukeboxFixture f;
+    TaudioTagList party;
+    party.SetTitle("Party");
+    party.AddTag(MakeTrack("/m/p1"));
+    TcustomJukeboxListEvents events;
+    QStringList seen;
+    events.OnPlaylistsChange = [&](TObject*) {
+        TaudioTagList* active = f.Library->GetActivePlaylist();
+        seen << (active ? active->Title() : QString("none"));
+    };
+    f.Library->SetEvents(&events);
+
+    // Removed: the window, told first, finds no activated playlist.
+    f.Library->Playlists().AddCopyOfList(party, "Party");
+    f.Library->ActivatePlaylist("Party");
+    seen.clear();
+    f.Library->RemovePlaylist(f.Library->Playlists().GetList(0));
+    EXPECT_EQ(seen, QStringList({"none"}));
+    EXPECT_EQ(f.Jukebox().ActivatedPlaylist(), nullptr);
+
+    // Read again from the file: a new list, not the one that was activated.
+    f.Library->Playlists().AddCopyOfList(party, "Party");
+    f.Library->ActivatePlaylist("Party");
+    ASSERT_TRUE(f.Library->SavePlaylists());
+    seen.clear();
+    f.Library->LoadPlaylists();
+    ASSERT_EQ(f.Library->Playlists().GetCount(), 1);
+    EXPECT_EQ(seen, QStringList({"none"}));
+    EXPECT_EQ(f.Jukebox().ActivatedPlaylist(), nullptr);
+    EXPECT_EQ(PlayNext(f.Jukebox()), nullptr);
+}
