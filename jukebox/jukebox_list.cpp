@@ -50,7 +50,7 @@ constexpr const char* kIndexFiles[] = {"albums.idx", "artists.idx", "titles.idx"
 
 }  // namespace
 
-TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) {
+TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TfreeNotifyComponent(AOwner) {
     Guard("FaudioFolders", [&] { FaudioFolders = std::make_unique<TmyStringList>(); });
     Guard("FvideoFolders", [&] {
         FvideoFolders = std::make_unique<TmyStringList>();

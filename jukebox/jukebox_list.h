@@ -68,7 +68,8 @@ public:
     TNotifyEvent OnMusicVideoListChange;
 };
 
-class TcustomJukeboxList : public TComponent, public IlibraryHost {
+// Its loader keeps a pointer to it that it clears when the list is freed.
+class TcustomJukeboxList : public TfreeNotifyComponent, public IlibraryHost {
 public:
     explicit TcustomJukeboxList(TComponent* AOwner = nullptr);
     ~TcustomJukeboxList() override;

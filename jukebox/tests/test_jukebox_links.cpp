@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "jukebox/jukebox_loader.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "playback/tests/fake_media_player.h"
 
@@ -116,4 +117,19 @@ TEST(JukeboxLinks, TheActivatedPlaylistIsForgottenOnceItIsFreed) {
     EXPECT_EQ(seen, QStringList({"none"}));
     EXPECT_EQ(f.Jukebox().ActivatedPlaylist(), nullptr);
     EXPECT_EQ(PlayNext(f.Jukebox()), nullptr);
+}
+
+TEST(JukeboxLinks, TheLoaderForgetsAFreedLibrary) {
+    TlocalJukeboxLoader loader;
+    int starts = 0;
+    loader.OnStartGlobalLoad = [&](TObject*) { ++starts; };
+    {
+        JukeboxFixture f;
+        loader.SetJukeboxList(f.Library.get());
+        EXPECT_EQ(loader.JukeboxList(), f.Library.get());
+        loader.LoadAll();
+    }
+    EXPECT_EQ(loader.JukeboxList(), nullptr);
+    loader.LoadAll();  // nothing to load
+    EXPECT_EQ(starts, 2);
 }

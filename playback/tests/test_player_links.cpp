@@ -3,6 +3,7 @@
 // nothing is left pointing at freed memory (AddressSanitizer would see it).
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <memory>
 
 #include "foundation/formats/ini_files.h"
@@ -82,6 +83,15 @@ TEST(PlayerLinks, EachPartMayBeFreedFirst) {
         l.Events.reset();
         l.HostVideo.reset();
     }
+}
+
+TEST(PlayerLinks, TheVideoOutputForgetsAFreedParentWindow) {
+    TfakeVideoPlayer video;
+    auto window = std::make_unique<QWidget>();
+    video.SetParentWindow(window.get());
+    EXPECT_EQ(video.ParentWindow(), window.get());
+    window.reset();
+    EXPECT_EQ(video.ParentWindow(), nullptr);
 }
 
 }  // namespace
