@@ -150,7 +150,9 @@ public:
     // reading; empty when none.
     TtaggerRecordRef FindRecord(const QString& FileName);
 
-    // One line per entry of the extension table, the plug-in as object.
+    // One line per entry of the extension table, the plug-in as object. The
+    // objects are not owned by Strings and stay valid only until the next
+    // Load or Unload; keep a GetPlugin result to hold a plug-in longer.
     void GetExtensions(TStringList& Strings) const;
     // "*.ext" for each extension of the plug-in, joined by ";".
     QString GetPatterns(TtaggerPlugin& Plugin);
