@@ -50,7 +50,7 @@ constexpr const char* kIndexFiles[] = {"albums.idx", "artists.idx", "titles.idx"
 
 }  // namespace
 
-TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) {
+TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TfreeNotifyComponent(AOwner) {
     Guard("FaudioFolders", [&] { FaudioFolders = std::make_unique<TmyStringList>(); });
     Guard("FvideoFolders", [&] {
         FvideoFolders = std::make_unique<TmyStringList>();
@@ -118,7 +118,7 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     Guard("Dynamic Info", [&] { FdynamicInfo = std::make_unique<TdynamicTagInfoList>(); });
     Guard("Image File List", [&] { FslideShowImages = std::make_unique<TimagesFilenameList>(); });
     Flock = std::make_unique<TlockObject>();
-    FstatisticsSaver = std::make_unique<TstatisticsSaver>([this] { SaveLibraryStatistics(*this); });
+    FstatisticsSaver = std::make_unique<TstatisticsSaver>();
 
     for (TaudioTagList* l :
          {FglobalList.get(), FvideoList.get(), FkaraokeList.get(), FvideoClipList.get()})
@@ -437,7 +437,11 @@ bool TcustomJukeboxList::SaveStatistics() {
 }
 
 void TcustomJukeboxList::RequestStatisticsSave() {
-    if (FstatisticsEnabled && FdynamicInfo && FstatisticsSaver) FstatisticsSaver->Request();
+    if (!FstatisticsEnabled || !FdynamicInfo || !FstatisticsSaver) return;
+    // The folder is read here, on the thread that changes it; the saver
+    // frees before the statistics list does.
+    FstatisticsSaver->Request(
+        [stats = FdynamicInfo.get(), folder = FdataFolder] { SaveStatisticsFiles(*stats, folder); });
 }
 
 void TcustomJukeboxList::FlushStatistics() {

@@ -394,6 +394,14 @@ public:
                    const QString& PlaylistName);
     static QString GetCSVHeader(bool WithStatistics);
 
+    // ---- Lifetime
+    // Expires when this list is freed. Whoever keeps a plain pointer to a
+    // list it does not own keeps this beside it and checks it before each
+    // use: a freed list then reads as gone, and a new list at the same
+    // address is not taken for it. Made on the first request, so ask on the
+    // thread that owns the list.
+    std::weak_ptr<const void> LifeToken() const;
+
     // ---- Progress events
     void DoListProcessStart(const QString& Text);
     // Raised only when Position is a multiple of ListProcessFactor.
@@ -469,4 +477,5 @@ private:
     TNotifyEvent FOnActiveChanged;
     TNotifyEvent FOnModeChanged;
     TNotifyEvent FOnBeforeChange;
+    mutable std::shared_ptr<const void> FLifeToken;  // see LifeToken
 };

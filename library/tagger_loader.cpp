@@ -71,6 +71,19 @@ bool SiblingExistsAnyCase(const QString& FileName, const QString& Extension) {
     return cachedNames.contains((stem + Extension).toLower());
 }
 
+// A library opened with dlopen, closed again unless Keep was called.
+struct TlibraryCloser {
+    void operator()(void* Handle) const { dlclose(Handle); }
+};
+using TlibraryHandle = std::unique_ptr<void, TlibraryCloser>;
+
+// Once any code of a plug-in has run, its library stays mapped until the
+// process ends: it may have made objects (Qt's among them) that must not
+// lose their code. The handle is then only a name for the mapping.
+void* Keep(TlibraryHandle& Library) {
+    return Library.release();
+}
+
 void CallDone(TtaggerPlugin& Plugin) {
     std::lock_guard<std::recursive_mutex> g(Plugin.Lock());
     try {
@@ -214,17 +227,19 @@ void TtaggerLoader::Load() {
                 !name.endsWith(".so", Qt::CaseInsensitive))
                 continue;
             const QString path = file.absoluteFilePath();
-            // Libraries stay mapped until the process ends: unloading one
-            // that made Qt objects can crash.
-            void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
+            TlibraryHandle library(
+                dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL));
+            if (!library) {
                 LogMessage(QString("Tagger plug-in %1 not loaded: %2")
                                .arg(path, QString::fromLocal8Bit(dlerror())));
                 continue;
             }
             auto getTagger =
-                reinterpret_cast<TaggerGetTaggerProc>(dlsym(handle, TAGGER_ENTRY_POINT));
-            if (!getTagger) continue;
+                reinterpret_cast<TaggerGetTaggerProc>(dlsym(library.get(), TAGGER_ENTRY_POINT));
+            if (!getTagger) continue;  // closed again: none of its code ran
+            // Libraries stay mapped until the process ends from here on:
+            // unloading one that made Qt objects can crash.
+            void* handle = Keep(library);
             TaggerRecord* record = nullptr;
             try {
                 record = getTagger();
@@ -447,24 +462,28 @@ std::mutex& GlobalLock() {
     static std::mutex m;
     return m;
 }
-// Never freed by a static destructor: plug-ins are only told Done while the
-// program still runs (FreeTaggerLoader).
-TtaggerLoader* GGlobalLoader = nullptr;
+// Owned through a pointer that no static destructor frees: plug-ins are
+// only told Done while the program still runs (FreeTaggerLoader); a loader
+// the program never frees lives to the end of the process.
+std::unique_ptr<TtaggerLoader>& GlobalLoader() {
+    static auto* loader = new std::unique_ptr<TtaggerLoader>;
+    return *loader;
+}
 
 }  // namespace
 
 TtaggerLoader& TaggerLoader() {
     std::lock_guard<std::mutex> g(GlobalLock());
-    if (!GGlobalLoader) GGlobalLoader = new TtaggerLoader;
-    return *GGlobalLoader;
+    std::unique_ptr<TtaggerLoader>& loader = GlobalLoader();
+    if (!loader) loader = std::make_unique<TtaggerLoader>();
+    return *loader;
 }
 
 void FreeTaggerLoader() {
-    TtaggerLoader* loader;
+    std::unique_ptr<TtaggerLoader> loader;
     {
         std::lock_guard<std::mutex> g(GlobalLock());
-        loader = GGlobalLoader;
-        GGlobalLoader = nullptr;
+        loader = std::move(GlobalLoader());
     }
-    delete loader;
+    // Unloads (plug-ins' Done) with the lock free again.
 }

@@ -26,7 +26,12 @@ class TStringList;
 // terminator or a sane limit; "" for nullptr.
 QString TaggerText(const char* Text);
 
-// One loaded plug-in library and its record.
+// One loaded plug-in library and its record. Shared (TtaggerPluginPtr): the
+// loader's lists and every TtaggerRecordRef hold it. Neither the library
+// handle nor the record is owned: a library whose entry point was called
+// stays mapped until the process ends (see TtaggerLoader::Load), and the
+// record belongs to the library, so both stay valid for as long as any
+// holder keeps the plug-in.
 class TtaggerPlugin : public TObject {
 public:
     TtaggerPlugin(const QString& FileName, void* Handle, TaggerRecord* Record)
@@ -115,6 +120,8 @@ public:
 
     // Unload, then loads every plug-in of the folder whose levels share a bit
     // with the loader's, reads the settings and builds the extension table.
+    // A library without the entry point is closed again at once; one whose
+    // entry point ran stays mapped until the process ends, kept or not.
     void Load();
     // Saves the settings (when plug-ins are loaded), calls each plug-in's
     // Done and forgets it; the libraries stay mapped.
@@ -143,7 +150,9 @@ public:
     // reading; empty when none.
     TtaggerRecordRef FindRecord(const QString& FileName);
 
-    // One line per entry of the extension table, the plug-in as object.
+    // One line per entry of the extension table, the plug-in as object. The
+    // objects are not owned by Strings and stay valid only until the next
+    // Load or Unload; keep a GetPlugin result to hold a plug-in longer.
     void GetExtensions(TStringList& Strings) const;
     // "*.ext" for each extension of the plug-in, joined by ";".
     QString GetPatterns(TtaggerPlugin& Plugin);

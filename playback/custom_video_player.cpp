@@ -1,6 +1,16 @@
 #include "playback/custom_video_player.h"
 
+#include <QWidget>
+
 #include "foundation/formats/ini_files.h"
+
+void TcustomVideoPlayer::SetParentWindow(QWidget* Control) {
+    FParentWindow = Control;
+}
+
+QWidget* TcustomVideoPlayer::ParentWindow() const {
+    return static_cast<QWidget*>(FParentWindow.data());
+}
 
 void TcustomVideoPlayer::SetEvents(TvideoPlayerEvents* Holder) {
     if (FEvents && FEvents != Holder) RemoveFreeNotification(FEvents);

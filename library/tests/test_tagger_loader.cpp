@@ -107,6 +107,30 @@ TEST_F(LoaderTest, KeepsThePluginsThatMatchTheLevels) {
     EXPECT_EQ(loader->GetCount(), 0);
 }
 
+// Whether the library is mapped in this process.
+bool Mapped(const QString& LibraryFile) {
+    void* handle = dlopen(QFile::encodeName(LibraryFile).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST_F(LoaderTest, OnlyLibrariesWhoseCodeRanStayMapped) {
+    Install("TAG_fake.so");
+    Install("TAG_noentry.so");
+    Install("Tag_video.so");  // initialised, then let go: its levels do not match
+    {
+        auto loader = MakeLoader(1, 1);
+        EXPECT_EQ(Names(*loader), QStringList({"Fake"}));
+        EXPECT_FALSE(Mapped(PluginFile("TAG_noentry.so")));  // closed at once
+        EXPECT_TRUE(Mapped(PluginFile("Tag_video.so")));
+        loader->Load();  // a reload opens and closes it again
+        EXPECT_FALSE(Mapped(PluginFile("TAG_noentry.so")));
+    }
+    // Unloaded plug-ins keep their code: it may have made objects that live on.
+    EXPECT_TRUE(Mapped(PluginFile("TAG_fake.so")));
+    EXPECT_TRUE(Mapped(PluginFile("Tag_video.so")));
+}
+
 TEST_F(LoaderTest, MediaLevelReloadsOnlyWhenTheKeptSetChanges) {
     InstallAudioPlugins();
     Install("Tag_video.so");
