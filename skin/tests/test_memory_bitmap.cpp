@@ -105,6 +105,8 @@ TEST(MemoryBitmap, LoadsEveryPngColourTypeOpaqueUnlessItHasAlpha) {
     QImage palette(4, 3, QImage::Format_Indexed8);
     palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
     palette.fill(1);
+    QImage rgb(4, 3, QImage::Format_RGB32);
+    rgb.fill(qRgb(1, 2, 3));
     QImage rgba(4, 3, QImage::Format_ARGB32);
     rgba.fill(qRgba(10, 20, 30, 40));
     const struct {
@@ -114,6 +116,7 @@ TEST(MemoryBitmap, LoadsEveryPngColourTypeOpaqueUnlessItHasAlpha) {
     } cases[] = {
         {grey, 0, qRgba(90, 90, 90, 255)},
         {palette, 3, qRgba(0, 0, 255, 255)},
+        {rgb, 2, qRgba(1, 2, 3, 255)},
         {rgba, 6, qRgba(10, 20, 30, 40)},
     };
     for (const auto& c : cases) {

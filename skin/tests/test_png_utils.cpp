@@ -184,6 +184,11 @@ TEST(PngButtonPainter, StripsAndCellIndexes) {
         EXPECT_EQ(p.CellHeight(), c.Height);
         EXPECT_EQ(p.CellRect(c.Cells - 1), QRect((c.Cells - 1) * c.CellWidth, 0, c.CellWidth, c.Height));
         EXPECT_EQ(p.CellRect(c.Cells), QRect());
+        if (c.Border) {  // the 172 x 43 strip: cell 2 the disabled face, cell 3 the border
+            EXPECT_EQ(p.CellIndex(false, true, 0), 2);
+            EXPECT_EQ(p.CellIndex(true, false, 0), 1);
+            EXPECT_EQ(p.StripCellCount() - 1, 3);
+        }
     }
     TnewPngButtonPainter p;
     p.SetStateCount(2);
