@@ -2,6 +2,7 @@
 // Each subcommand prints plain, stable text; the table below lists them.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -53,6 +54,10 @@ const Tcommand kCommands[] = {
      "load a data folder: the lists' counts and the next track TAB its source code; queue files "
      "and save; or take the next N tracks as if started (file TAB source code)",
      CmdJukebox},
+    {"gallery", "DIR",
+     "draw sample sheets of the painting, nine-part, state-strip, tinting and layout routines into "
+     "PNG files in DIR (offscreen)",
+     CmdGallery},
 };
 
 void PrintHelp() {
@@ -78,7 +83,11 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The gallery draws text: a GUI application, offscreen unless told otherwise.
+    const bool gui = argc > 1 && std::strcmp(argv[1], "gallery") == 0;
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(argc, argv)
+                                          : gui   ? new QGuiApplication(argc, argv)
                                                   : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
