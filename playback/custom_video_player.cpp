@@ -6,10 +6,11 @@
 
 void TcustomVideoPlayer::SetParentWindow(QWidget* Control) {
     FParentWindow = Control;
+    FParentGuard = Control;
 }
 
 QWidget* TcustomVideoPlayer::ParentWindow() const {
-    return static_cast<QWidget*>(FParentWindow.data());
+    return FParentGuard ? FParentWindow : nullptr;
 }
 
 void TcustomVideoPlayer::SetEvents(TvideoPlayerEvents* Holder) {

@@ -74,6 +74,9 @@ protected:
 private:
     TvideoPlayerEvents* FEvents = nullptr;
     bool FDoubleClickFullScreen = false;
-    QPointer<QObject> FParentWindow;  // a QWidget
+    // The window, and a guard that turns null when the window is freed (the
+    // guard is a QObject pointer so this library needs no widget code).
+    QWidget* FParentWindow = nullptr;
+    QPointer<QObject> FParentGuard;
     QString FSoundCard;
 };
