@@ -358,7 +358,8 @@ void WriteAudioTagRecord(TbinaryWriter& Out, const TaudioTag& Tag) {
     if (extra.Count() > 0) {
         WriteName(Out, kPropNames[tpExtraFields]);
         Out.WriteUInt8(vaList);
-        for (int i = 0; i < extra.Count(); ++i) WriteTextValue(Out, extra.Strings(i), false);  // never wide
+        // List lines are never written as wide text.
+        for (int i = 0; i < extra.Count(); ++i) WriteTextValue(Out, extra.Strings(i), false);
         Out.WriteUInt8(vaNull);
     }
     if (Tag.TrackIndex() != 0) WriteIntProp(Out, tpTrackIndex, Tag.TrackIndex());

@@ -297,7 +297,8 @@ bool ReadValue(TbinaryReader& in, uint8_t type, TcomponentValue& v, int depth) {
             const auto* p = reinterpret_cast<const unsigned char*>(in.Current());
             QString s(n, Qt::Uninitialized);
             QChar* out = s.data();
-            for (int32_t k = 0; k < n; ++k) out[k] = QChar(char16_t(p[2 * k] | (p[2 * k + 1] << 8)));
+            for (int32_t k = 0; k < n; ++k)
+                out[k] = QChar(char16_t(p[2 * k] | (p[2 * k + 1] << 8)));
             if (!in.Skip(qsizetype(n) * 2)) return false;
             v.Kind = TvalueKind::Text;
             v.Text = std::move(s);
@@ -330,8 +331,8 @@ bool ReadValue(TbinaryReader& in, uint8_t type, TcomponentValue& v, int depth) {
 
 bool TcomponentReader::ReadHeader() {
     FComplete = false;
-    const char* sig = FIn.Current();
-    if (!FIn.Skip(4) || std::memcmp(sig, "TPF0", 4) != 0) {
+    const char* start = FIn.Current();
+    if (!FIn.Skip(4) || QByteArrayView(start, 4) != "TPF0") {
         FIn.Fail();
         return false;
     }
@@ -339,7 +340,9 @@ bool TcomponentReader::ReadHeader() {
 }
 
 bool TcomponentReader::NextProperty() {
+    if (FComplete) return false;
     FValue.Kind = TvalueKind::None;
+    FValue.Type = vaNull;
     FValue.Int = 0;
     FValue.Float = 0;
     FValue.Text.clear();

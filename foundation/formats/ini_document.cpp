@@ -234,8 +234,7 @@ TiniDocument::SectionData* TiniDocument::FindOrAddSection(const QString& Section
     return s;
 }
 
-bool TiniDocument::WriteValue(const QString& Section, const QString& Ident,
-                              const QString& Value) {
+bool TiniDocument::WriteValue(const QString& Section, const QString& Ident, const QString& Value) {
     if (!IsValidSection(Section) || !IsValidKey(Ident)) return false;
     const QString value = OneLine(Value);
     SectionData* s = FindOrAddSection(Section);

@@ -38,7 +38,7 @@
 #include <vector>
 
 class TiniDocument {
-  public:
+public:
     TiniDocument();
     ~TiniDocument();
     TiniDocument(const TiniDocument&) = delete;
@@ -81,7 +81,7 @@ class TiniDocument {
     // The whole content, every line followed by CR LF.
     QString Text() const;
 
-  private:
+private:
     enum class LineKind : uint8_t { Other, Header, Key };
     struct Line {
         QString Raw;

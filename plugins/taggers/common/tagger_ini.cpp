@@ -52,8 +52,7 @@ bool TtaggerIniFile::ReadBool(const QString& section, const QString& key, bool d
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TtaggerIniFile::WriteString(const QString& section, const QString& key,
-                                 const QString& value) {
+void TtaggerIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     if (FDocument.WriteValue(section, key, value)) FChanged = true;
 }
 
