@@ -306,7 +306,9 @@ int FindProp(const char* name, int size, int hint) {
     for (int k = 0; k < tpCount; ++k) {
         const int p = (hint + k) % tpCount;
         const char* n = kPropNames[p];
-        if (int(std::strlen(n)) == size && qstrnicmp(n, name, size) == 0) return p;
+        if (int(std::strlen(n)) != size) continue;
+        // Names are mostly stored as written: the bytes first, then ignoring case.
+        if (std::memcmp(n, name, size_t(size)) == 0 || qstrnicmp(n, name, size) == 0) return p;
     }
     return -1;
 }
@@ -314,6 +316,7 @@ int FindProp(const char* name, int size, int hint) {
 // Whether a stored class name is TaudioTag (ignoring case; the name ends at
 // a zero byte).
 bool IsAudioTagClass(QByteArrayView name) {
+    if (name == "TaudioTag") return true;
     const qsizetype zero = name.indexOf('\0');
     if (zero >= 0) name = name.first(zero);
     return name.size() == 9 && qstrnicmp(name.data(), "TaudioTag", 9) == 0;
