@@ -43,11 +43,13 @@ function(hm_automoc_if_needed target)
     endforeach()
 endfunction()
 
-# hm_add_library(NAME [DIRS dir...] [DEPS lib...] [PRIVATE_DEPS lib...])
+# hm_add_library(NAME [DIRS dir...] [EXCLUDE file...] [DEPS lib...] [PRIVATE_DEPS lib...])
 # One shared library: every .cpp of the folder, or of the listed sub-folders
-# (never their tests/).
+# (never their tests/), less the EXCLUDE files (paths relative to the folder;
+# their header and source are left out, e.g. when a static library of their
+# own holds them).
 function(hm_add_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
     if(NOT ARG_DIRS)
         set(ARG_DIRS .)
     endif()
@@ -58,6 +60,10 @@ function(hm_add_library name)
         file(GLOB h CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
         list(APPEND sources ${s})
         list(APPEND headers ${h})
+    endforeach()
+    foreach(file ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()
     add_library(${name} SHARED ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
