@@ -50,9 +50,10 @@ std::unique_ptr<TaudioTagList> MakeMediaList(const QString& Title, uint32_t Leve
 // for the removal of their left-over temporary files.
 const QStringList& DataFilePatterns() {
     static const QStringList patterns = {
-        QStringLiteral("*.dat"),       QStringLiteral("*.idx"),        QStringLiteral("jukebox.csv"),
-        QStringLiteral("dyninfo.csv"), QStringLiteral("history.txt"),  QStringLiteral("excludedlist.txt"),
-        QStringLiteral("jukebox.mdb")};
+        QStringLiteral("*.dat"),       QStringLiteral("*.idx"),
+        QStringLiteral("jukebox.csv"), QStringLiteral("dyninfo.csv"),
+        QStringLiteral("history.txt"), QStringLiteral("excludedlist.txt"),
+        QStringLiteral("filters.log"), QStringLiteral("jukebox.mdb")};
     return patterns;
 }
 

@@ -6,10 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <ctime>
 
 #include "foundation/runtime/log.h"
 
@@ -65,6 +63,8 @@ int Utf8SequenceLength(const unsigned char* P, qsizetype N) {
 }  // namespace
 
 bool FileNameRoundTrips(const QByteArray& Bytes) {
+    if (std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
     return QFile::encodeName(QFile::decodeName(Bytes)) == Bytes;
 }
 
