@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/formats/filename_list.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/runtime/log.h"
@@ -43,6 +44,17 @@ std::unique_ptr<TaudioTagList> MakeMediaList(const QString& Title, uint32_t Leve
     l->SetInternalTitle(Title);
     l->SetMediaSupportLevel(Level);
     return l;
+}
+
+// The files the program writes in a data folder (and a filter's folder),
+// for the removal of their left-over temporary files.
+const QStringList& DataFilePatterns() {
+    static const QStringList patterns = {
+        QStringLiteral("*.dat"),       QStringLiteral("*.idx"),
+        QStringLiteral("jukebox.csv"), QStringLiteral("dyninfo.csv"),
+        QStringLiteral("history.txt"), QStringLiteral("excludedlist.txt"),
+        QStringLiteral("filters.log"), QStringLiteral("jukebox.mdb")};
+    return patterns;
 }
 
 constexpr const char* kIndexFiles[] = {"albums.idx", "artists.idx", "titles.idx", "genres.idx",
@@ -294,6 +306,10 @@ void TcustomJukeboxList::LoadIndexes() {
 }
 
 void TcustomJukeboxList::LoadLists() {
+    // Saves stopped before their rename left temporary files behind.
+    const QString data = NormalizeFolderPath(FdataFolder), filter = GetFilterFolder();
+    if (!data.isEmpty()) RemoveStaleTemporaryFiles(data, DataFilePatterns());
+    if (filter != data) RemoveStaleTemporaryFiles(filter, DataFilePatterns());
     FglobalLoading = true;
     FglobalList->BeginUpdate();
     try {

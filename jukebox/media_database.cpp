@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/services/app_log.h"
 #include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
@@ -146,9 +147,11 @@ bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv,
     // A fresh file beside the old one.
     const QFileInfo target(DatabaseFile);
     QDir().mkpath(target.absolutePath());
+    // Builds stopped before the rename left their files behind.
+    RemoveStaleTemporaryFiles(target.absolutePath(), {target.fileName()});
     QString temp;
     {
-        QTemporaryFile reserve(target.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
+        QTemporaryFile reserve(TemporaryFileTemplate(target.absoluteFilePath()));
         reserve.setAutoRemove(false);
         if (reserve.open()) temp = reserve.fileName();
     }

@@ -203,6 +203,10 @@ public:
     void SetScanning(bool Value) { FScanning = Value; }
     bool CancelRequested() const { return FCancelRequested; }
     void SetCancelRequested(bool Value) { FCancelRequested = Value; }
+    // Files and folders the scans since ScanFolders began left out because
+    // their names are not valid UTF-8 (Qt cannot open them by name); each is
+    // logged, and the scan log ends with their count.
+    int SkippedFileNames() const { return FSkippedFileNames; }
     // AddTag ignores a tag whose title and artist the list already has.
     bool NoDuplicates() const { return FNoDuplicates; }
     void SetNoDuplicates(bool Value) { FNoDuplicates = Value; }
@@ -460,6 +464,7 @@ private:
     bool FCDOnly = true;
     bool FScanning = false;
     bool FCancelRequested = false;
+    int FSkippedFileNames = 0;
     bool FNoDuplicates = false;
     int FListIndex = 0;
     int64_t FDataSize = 0;

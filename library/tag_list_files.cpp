@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/formats/component_stream.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
 #include "foundation/formats/my_csv.h"
@@ -191,9 +192,7 @@ bool ToText(const TcomponentValue& v, QString& out) {
 }
 
 QString PathText(const QString& s) {
-    QString r = s;
-    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return r;
+    return StoredFileName(s);
 }
 
 void Apply(TaudioTag& tag, int p, const TcomponentValue& v) {
@@ -561,6 +560,9 @@ bool TaudioTagList::LoadFromBinaryStream(TbinaryReader& Stream, bool Append, QCh
                     break;
                 }
                 if (!tag || fromPlaylist) continue;
+                // A tag written on Windows: "\" separates its relative path too.
+                if (IsWindowsPath(tag->Filename()))
+                    tag->SetRelativePath(StoredFileName(tag->RelativePath(), true));
                 tag->SetMasterIndex(i);
                 AddTag(tag);
                 if (i % 10 == 0) DoListProcess(i, count, tag);
@@ -667,9 +669,17 @@ QStringList TaudioTagList::ReadM3UFileNames(const QString& FileName) {
     QStringList names;
     QString folder = QFileInfo(FileName).absolutePath();
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    for (const QString& raw : ReadLines(FileName)) {
+    QByteArray bytes;
+    if (!LoadBytesFromFile(FileName, bytes)) return names;
+    // Lines that end in CR LF: a list written on Windows, whose relative
+    // names separate folders with "\". An absolute name ("/...") was written
+    // here (this program's export ends its lines so too) and keeps them.
+    const bool windows = bytes.contains("\r\n");
+    TStringList lines;
+    lines.SetText(DecodeAnsiText(bytes));
+    for (const QString& raw : lines.ToStringList()) {
         if (raw.isEmpty() || raw.startsWith(QLatin1Char('#'))) continue;
-        QString name = PathText(raw);
+        QString name = StoredFileName(raw, windows && !raw.startsWith(QLatin1Char('/')));
         if (!name.startsWith(QLatin1Char('/'))) name.prepend(folder);
         names << name;
     }
@@ -700,11 +710,24 @@ bool TaudioTagList::ExportM3U(const QString& FileName, bool AppendToExisting, bo
         }
     }
     for (const TaudioTagPtr& tag : FItems) {
+        // A line holds one name: a name with a line break cannot be written.
+        if (tag->Filename().contains(QLatin1Char('\n')) ||
+            tag->Filename().contains(QLatin1Char('\r'))) {
+            QString shown = tag->Filename();
+            shown.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+            shown.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            LogMessage(QStringLiteral("Left out of the playlist %1: \"%2\" (a line break in "
+                                      "the file name)")
+                           .arg(FileName, shown));
+            continue;
+        }
         if (Extended) {
             QString display = tag->Artist();
             if (!tag->Artist().isEmpty() && !tag->Title().isEmpty())
                 display += QLatin1String(" - ");
             display += tag->Title();
+            display.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            display.replace(QLatin1Char('\n'), QLatin1Char(' '));
             lines << QStringLiteral("#EXTINF:%1,%2").arg(tag->Duration()).arg(display);
         }
         lines << tag->Filename();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/formats/binary_stream.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/log.h"
 #include "foundation/runtime/sysutils.h"
 #include "library/tag_list_files.h"
@@ -18,13 +19,13 @@ namespace {
 
 // The folder of a file name with its trailing separator ("\" counts as one).
 QStringView FolderView(const QString& FileName) {
-    const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
+    const qsizetype p = LastSeparator(FileName);
     return p < 0 ? QStringView() : QStringView(FileName).left(p + 1);
 }
 
 
 QString FileNameOnly(const QString& FileName) {
-    const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
+    const qsizetype p = LastSeparator(FileName);
     return FileName.mid(p + 1);
 }
 
@@ -196,9 +197,8 @@ bool TaudioTagAlbum::AddTag(const TaudioTagPtr& Tag) {
                 break;
             case 2: {
                 // Folder names are matched between separators; "\" in a
-                // stored name reads as "/".
-                QString upper = TagUpperCase(Tag->Filename());
-                upper.replace('\\', '/');
+                // Windows name reads as "/".
+                const QString upper = StoredFileName(TagUpperCase(Tag->Filename()));
                 for (const QString& folder : CompilationFolders()) {
                     FIsCompilation = upper.contains('/' + TagUpperCase(folder) + '/');
                     if (FIsCompilation) {

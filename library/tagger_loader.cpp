@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "foundation/runtime/exceptions.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/runtime/log.h"
 #include "foundation/lists/string_list.h"
@@ -296,6 +297,9 @@ void TtaggerLoader::LoadSettings() {
     const std::vector<TtaggerPluginPtr> plugins = Snapshot();
     if (plugins.empty()) return;
     const QString fileName = SettingsFileName();
+    // Saves stopped before their rename left temporary files behind.
+    if (!SettingsFolder().isEmpty())
+        RemoveStaleTemporaryFiles(SettingsFolder(), {QFileInfo(fileName).fileName()});
     std::unique_ptr<TMemIniFile> ini;
     try {
         ini = std::make_unique<TMemIniFile>(fileName);

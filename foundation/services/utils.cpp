@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/lists/string_list.h"
@@ -126,9 +127,7 @@ QString NormalizeUrlPath(const QString& Path) {
 }
 
 QString SlashesToBackslashes(const QString& Path) {
-    QString p = Path;
-    p.replace('\\', '/');
-    return p;
+    return StoredFileName(Path);
 }
 
 QString ParentFolder(const QString& Path) {
@@ -161,7 +160,7 @@ TDateTime GetFileDateTime(const QString& FileName) {
 
 int FindFiles(const QString& Folder, const QString& Mask, TStringList* List) {
     QString folder = Folder;
-    QString mask = SlashesToBackslashes(Mask);
+    QString mask = StoredFileName(Mask, true);  // a mask's "\" separates folders
     const qsizetype slash = mask.lastIndexOf('/');
     if (slash >= 0) {  // a mask with a folder part
         folder = NormalizeFolderPath(folder) + mask.left(slash);

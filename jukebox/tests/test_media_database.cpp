@@ -119,6 +119,20 @@ TEST_F(MediaDatabaseTest, BuildMakesTablesFromTheExports) {
     EXPECT_EQ(LogText(), "");
 }
 
+// A build stopped before its rename leaves its file (and SQLite's journal)
+// beside the database; the next build removes them once they are old.
+TEST_F(MediaDatabaseTest, BuildRemovesStaleBuildFiles) {
+    const QStringList stale = {"jukebox.mdb.AbCdEf.tmp", "jukebox.mdb.AbCdEf.tmp-journal",
+                               "jukebox.mdb.QwErTy"};
+    const QStringList kept = {"notes.tmp", "other.mdb.AbCdEf.tmp", "jukebox.mdb.123456.tmp"};
+    for (const QStringList* names : {&stale, &kept})
+        for (const QString& n : *names)
+            ASSERT_TRUE(testsupport::WriteOldFile(Dir.filePath(n), 3600));
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    for (const QString& n : stale) EXPECT_FALSE(QFile::exists(Dir.filePath(n))) << qPrintable(n);
+    for (const QString& n : kept) EXPECT_TRUE(QFile::exists(Dir.filePath(n))) << qPrintable(n);
+}
+
 TEST_F(MediaDatabaseTest, ArtistsAndAlbums) {
     ASSERT_TRUE(Db.Build(MdbFile, Csv));
     EXPECT_EQ(Names("select Artist || '|' || RealArtist from MappedArtists where Artist in ('The "

@@ -13,10 +13,12 @@
 // scan [--plugins DIR] FOLDER OUT.dat: reads FOLDER and its subfolders as
 // the library does (each folder's cache file "zentrova.zbf" used when it is
 // up to date and written when it is not), saves the tags as a tag-list file
-// and prints "N folders, M tags". An OUT named jukebox.dat is a data
-// folder's library: the library export jukebox.csv (what "hmtool db build"
-// reads) is written beside it, as the program writes it. Exit code 1 when
-// the folder or the plug-ins are missing or a file could not be written.
+// and prints "N folders, M tags" (and ", K names skipped (not valid
+// UTF-8)" when files or folders had names Qt cannot decode). An OUT
+// named jukebox.dat is a data folder's library: the library export
+// jukebox.csv (what "hmtool db build" reads) is written beside it, as the
+// program writes it. Exit code 1 when the folder or the plug-ins are
+// missing or a file could not be written.
 int CmdScan(const QStringList& args) {
     QStringList rest = args;
     QString plugins = DefaultTaggerFolder();
@@ -64,6 +66,10 @@ int CmdScan(const QStringList& args) {
                      (saved ? csv : out).toUtf8().constData());
         return 1;
     }
-    std::printf("%d folders, %d tags\n", folders, list.Count());
+    std::printf("%d folders, %d tags", folders, list.Count());
+    // Names Qt cannot decode (each is logged).
+    if (list.SkippedFileNames() > 0)
+        std::printf(", %d names skipped (not valid UTF-8)", list.SkippedFileNames());
+    std::printf("\n");
     return 0;
 }
