@@ -46,6 +46,7 @@ TtaggerIniFile::TtaggerIniFile(const QString& fileName) : FFileName(fileName) {
     if (start < text.size()) AddLine(text.mid(start), lastKey, lastNonBlank);
     FinishBlock(lastKey, lastNonBlank);
     FCurrent = nullptr;
+    FReadText = Text();
 }
 
 void TtaggerIniFile::FinishBlock(LineIt lastKey, LineIt lastNonBlank) {
@@ -220,15 +221,21 @@ QString TtaggerIniFile::Text() const {
 
 bool TtaggerIniFile::UpdateFile() {
     if (!FChanged) return true;
+    const QString text = Text();
+    if (text == FReadText) {
+        FChanged = false;
+        return true;
+    }
     // Unbuffered: a failed write shows at once and the old file stays.
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const QByteArray bytes = Text().toUtf8();
+    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) return false;
     FChanged = false;
+    FReadText = text;
     return true;
 }
