@@ -636,8 +636,7 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& FileName) {
         const QString text = DecodeAnsiText(bytes);
         bytes = QByteArray();
         ForEachRecordLine(text, [&](QStringView name, QStringView fields) {
-            loaded.push_back(
-                TdynamicTagInfo::CreateFromText(name.toString(), fields.toString()));
+            loaded.push_back(TdynamicTagInfo::CreateFromText(name.toString(), fields.toString()));
             return true;
         });
         // File order among equal names is kept, so the first line counts.

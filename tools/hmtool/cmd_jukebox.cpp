@@ -44,8 +44,9 @@ int Usage() {
 // jukebox DATAFOLDER queue FILE...: queues the files (the library's track
 // when it has the file, else the file read through the tagger plug-ins) and
 // saves the queue; a file that is missing, that no plug-in reads or that the
-// queue refuses is named on standard error and makes the exit code 1. jukebox DATAFOLDER next N: takes the next N tracks as if
-// each had started, printing file TAB source code per line.
+// queue refuses is named on standard error and makes the exit code 1.
+// jukebox DATAFOLDER next N: takes the next N tracks as if each had started,
+// printing file TAB source code per line.
 int CmdJukebox(const QStringList& args) {
     if (args.isEmpty() || args[0].startsWith(QLatin1String("--"))) return Usage();
     const QString folder = args[0];
@@ -66,8 +67,7 @@ int CmdJukebox(const QStringList& args) {
     }
 
     TtaggerLoader& tagger = TaggerLoader();
-    PrepareTaggerLoader(tagger,
-                        verb == QLatin1String("queue") ? DefaultTaggerFolder() : QString());
+    PrepareTaggerLoader(tagger, verb == QLatin1String("queue") ? DefaultTaggerFolder() : QString());
 
     TstderrReporter reporter;
     int result = 0;

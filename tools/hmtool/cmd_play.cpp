@@ -15,10 +15,10 @@
 
 #include "foundation/formats/ini_files.h"
 #include "library/audio_tag.h"
-#include "playback/players/media_devices.h"
 #include "playback/players/gst_filter_graph.h"
 #include "playback/players/gst_player.h"
 #include "playback/players/gst_support.h"
+#include "playback/players/media_devices.h"
 #include "playback/players/video_player.h"
 
 namespace {
@@ -78,7 +78,7 @@ int CmdPlay(const QStringList& args) {
 
     TdshowPlayer player;
     TcustomMediaPlayerEvents events;
-    int missing = 0;
+    int failures = 0;    // files missing or failed
     QString failedFile;  // the file of the last error, until the next track
     int lastSecond = -1;
     TmediaPlayState lastState = psUnknown;
@@ -98,7 +98,7 @@ int CmdPlay(const QStringList& args) {
             QTimer::singleShot(0, qApp, [&, file = tag->Filename()] {
                 if (failedFile != file) return;
                 failedFile.clear();
-                ++missing;
+                ++failures;
                 Print("failed " + file);
                 player.Next();
             });
@@ -114,7 +114,7 @@ int CmdPlay(const QStringList& args) {
     };
     events.OnFileNotFound = [&](TObject* sender, const TaudioTagPtr& tag) {
         failedFile.clear();
-        ++missing;
+        ++failures;
         Print("not found " + (tag ? tag->Filename() : QString()));
         auto* p = static_cast<TdshowPlayer*>(sender);
         QTimer::singleShot(0, qApp, [p] { p->Next(); });
@@ -158,5 +158,5 @@ int CmdPlay(const QStringList& args) {
     QTimer::singleShot(0, qApp, [&player] { player.Next(); });
     QCoreApplication::exec();
     player.SetEvents(nullptr);
-    return missing ? 1 : 0;
+    return failures ? 1 : 0;
 }

@@ -33,8 +33,7 @@ int CmdStats(const QStringList& args) {
     // Read again for the check: LoadFromFile has bounded the size.
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly) ||
-        !TdynamicTagInfoList::IsStatisticsContent(
-            file.read(TdynamicTagInfoList::MaxFileSize))) {
+        !TdynamicTagInfoList::IsStatisticsContent(file.read(TdynamicTagInfoList::MaxFileSize))) {
         std::fprintf(stderr, "hmtool: \"%s\" is not a statistics file\n",
                      args[0].toUtf8().constData());
         return 1;

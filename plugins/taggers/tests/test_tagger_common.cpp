@@ -1,9 +1,9 @@
 // The common scaffold: sized copies, comma text and the shared settings file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "foundation/formats/ini_files.h"
 #include "plugins/taggers/common/tagger_ini.h"
@@ -128,8 +128,9 @@ TEST(TaggerCommon, SettingsFileIsWrittenOnlyWhenItsTextChanges) {
     };
     QTemporaryDir dir;
     int n = 0;
-    for (const QByteArray& content : {QByteArray("[MP3]\r\nUseAccurateVBR=1\r\nAccuracyLevel=32\r\n"),
-                                     QByteArray("[MP3]\nUseAccurateVBR=1\nAccuracyLevel=32")}) {
+    for (const QByteArray& content :
+         {QByteArray("[MP3]\r\nUseAccurateVBR=1\r\nAccuracyLevel=32\r\n"),
+          QByteArray("[MP3]\nUseAccurateVBR=1\nAccuracyLevel=32")}) {
         const QString path = dir.filePath(QStringLiteral("s%1.ini").arg(n++));
         ASSERT_TRUE(WriteFile(path, content));
         const auto before = inode(path);
