@@ -320,11 +320,13 @@ void TtaggerLoader::LoadSettings() {
 }
 
 void TtaggerLoader::SaveSettings() {
+    if (FSettingsReadOnly) return;
     const std::vector<TtaggerPluginPtr> plugins = Snapshot();
     const QString fileName = SettingsFileName();
     // The loader's keys first: each plug-in then reads the file and adds its own.
     try {
         TMemIniFile ini(fileName);
+        const QString before = ini.Text();
         for (const TtaggerPluginPtr& p : plugins) {
             try {
                 ini.WriteBool(p->Name(), "Enabled", p->Enabled());
@@ -332,7 +334,7 @@ void TtaggerLoader::SaveSettings() {
                 LogMessage(QString("Tagger plug-in %1: %2").arg(p->FileName(), e.Message()));
             }
         }
-        ini.UpdateFile();
+        if (ini.Text() != before) ini.UpdateFile();
     } catch (const std::exception& e) {
         LogMessage(QString("Cannot write %1: %2").arg(fileName, ExceptionMessage(e)));
     }

@@ -107,6 +107,10 @@ public:
     void SetSettingsFolder(const QString& Value) { FSettingsFolder = Value; }
     // SettingsFolder + "/TAG_Settings.ini".
     QString SettingsFileName() const;
+    // Read-only settings are read but never written: SaveSettings does
+    // nothing (a tool that changes no setting and has no settings folder).
+    bool SettingsReadOnly() const { return FSettingsReadOnly; }
+    void SetSettingsReadOnly(bool Value) { FSettingsReadOnly = Value; }
     uint32_t SupportLevel() const { return FSupportLevel; }
     // Stores the level and reloads.
     void SetSupportLevel(uint32_t Value);
@@ -134,6 +138,8 @@ public:
     // plug-in's own settings.
     void LoadSettings();
     // "Enabled" of each plug-in's section, then each plug-in's own settings.
+    // The file is written only when its content changes; nothing is written
+    // when the settings are read-only.
     void SaveSettings();
     // The extension table: every non-empty extension of each enabled
     // plug-in, in name order.
@@ -182,6 +188,7 @@ private:
 
     QString FPluginFolder;
     QString FSettingsFolder;
+    bool FSettingsReadOnly = false;
     uint32_t FSupportLevel = 0;
     uint32_t FMediaSupportLevel = 0;
     TNotifyEvent FPluginsUpdated;

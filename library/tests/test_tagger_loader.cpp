@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -271,6 +272,65 @@ TEST_F(LoaderTest, EnabledStateIsPersisted) {
     EXPECT_EQ(loader->GetAllPatterns(), "*.mp3;*.mp4;*.mp4;*.ogg;*.fake");
     EXPECT_EQ(loader->GetExtensionText(*loader->GetPlugin(1)), "mp4,ogg");
     EXPECT_EQ(loader->GetFilterItem(*loader->GetPlugin(2)), "Fake Files (*.fake)|*.fake");
+}
+
+// The settings file is replaced only when the loader's keys change (a new
+// file renamed over the old one has a new inode); read-only settings are
+// read, wherever they lie, and never written.
+TEST_F(LoaderTest, SettingsAreWrittenOnlyWhenTheyChange) {
+    const auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    InstallAudioPlugins();
+    const QString file = root.filePath("settings/TAG_Settings.ini");
+    MakeLoader().reset();
+    const auto first = inode(file);
+    ASSERT_NE(first, ino_t(0));
+    MakeLoader().reset();
+    EXPECT_EQ(inode(file), first);
+    {
+        auto loader = MakeLoader();
+        loader->GetPlugin(0)->SetEnabled(false);
+    }
+    EXPECT_EQ(TMemIniFile(file).ReadString("Alpha", "Enabled", "?"), "0");
+
+    // Read-only: a change is not saved.
+    {
+        auto loader = MakeLoader();
+        loader->SetSettingsReadOnly(true);
+        EXPECT_FALSE(loader->GetPlugin(0)->Enabled());
+        loader->GetPlugin(0)->SetEnabled(true);
+    }
+    EXPECT_EQ(TMemIniFile(file).ReadString("Alpha", "Enabled", "?"), "0");
+
+    // Without its settings folder the loader reads the plug-in folder's file;
+    // read-only, it writes nothing there.
+    const QString beside = PluginFile("TAG_Settings.ini");
+    for (const QByteArray& text : {QByteArray(), QByteArray("[Fake]\r\nEnabled=0\r\n")}) {
+        QFile::remove(beside);
+        if (!text.isEmpty()) {
+            ASSERT_TRUE(WriteText(beside, text));
+        }
+        {
+            auto loader = std::make_unique<TtaggerLoader>();
+            loader->SetSettingsFolder(root.filePath("no settings"));
+            loader->SetSettingsReadOnly(true);
+            loader->SetSupportLevel(1);
+            loader->SetMediaSupportLevel(1);
+            loader->SetPluginFolder(root.filePath("plugins"));
+            ASSERT_EQ(Names(*loader).last(), "Fake");
+            EXPECT_EQ(loader->GetPlugin(2)->Enabled(), text.isEmpty());
+            loader->GetPlugin(2)->SetEnabled(true);
+        }
+        EXPECT_EQ(QFileInfo::exists(beside), !text.isEmpty());
+        if (!text.isEmpty()) {
+            QFile f(beside);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), text);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("no settings")));
 }
 
 TEST_F(LoaderTest, VersionsAndDuplicateNames) {

@@ -30,7 +30,9 @@ const Tcommand kCommands[] = {
      CmdEval},
     {"query", "QUERY FILE.csv", "the rows a SELECT/ORDERBY/DISTINCT/TOP query selects from a CSV file", CmdQuery},
     {"tags", "[--raw] [--plugins DIR] FILE...",
-     "every field of the tag of each FILE read through the tagger plug-ins of DIR", CmdTags},
+     "every field of the tag of each FILE read through the tagger plug-ins of DIR, with the "
+     "settings of ~/.config/harmolina/TAG_Settings.ini",
+     CmdTags},
     {"stats", "FILE", "the play-statistics records of a statistics file (dyninfo.dat)", CmdStats},
     {"groups", "[--decades] FILE.dat",
      "the albums, artists, genres and years (or decades) of a saved tag list with their track counts",

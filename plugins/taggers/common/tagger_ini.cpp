@@ -13,6 +13,7 @@ TtaggerIniFile::TtaggerIniFile(const QString& fileName) : FFileName(fileName) {
     QFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
     FDocument.SetBytes(file.read(kMaxIniBytes));
+    FReadText = Text();
 }
 
 bool TtaggerIniFile::SectionExists(const QString& section) const {
@@ -66,15 +67,21 @@ void TtaggerIniFile::WriteBool(const QString& section, const QString& key, bool 
 
 bool TtaggerIniFile::UpdateFile() {
     if (!FChanged) return true;
+    const QString text = Text();
+    if (text == FReadText) {
+        FChanged = false;
+        return true;
+    }
     // Unbuffered: a failed write shows at once and the old file stays.
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const QByteArray bytes = Text().toUtf8();
+    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) return false;
     FChanged = false;
+    FReadText = text;
     return true;
 }

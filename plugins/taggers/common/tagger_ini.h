@@ -29,7 +29,8 @@ public:
     void WriteBool(const QString& section, const QString& key, bool value);
 
     // Writes the file (UTF-8, through a temporary file renamed over the old
-    // one) when something changed. False when writing failed.
+    // one) when its text differs from the text read (writing the values it
+    // already holds changes nothing). False when writing failed.
     bool UpdateFile();
 
     // The whole text as it would be written.
@@ -39,4 +40,5 @@ private:
     QString FFileName;
     TiniDocument FDocument;
     bool FChanged = false;
+    QString FReadText;  // Text() as read or last written
 };
