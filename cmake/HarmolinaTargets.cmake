@@ -20,6 +20,18 @@ set(HM_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/harmolina)
 set(HM_INSTALL_PLUGINDIR ${HM_INSTALL_LIBDIR}/TagPlugins)
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../${HM_INSTALL_LIBDIR};$ORIGIN")
 
+# hm_install_plugins(DESTINATION dir TARGETS module...): installs plug-in
+# modules into DESTINATION, with a run path that finds the libraries of
+# HM_INSTALL_LIBDIR from there.
+function(hm_install_plugins)
+    cmake_parse_arguments(ARG "" "DESTINATION" "TARGETS" ${ARGN})
+    file(RELATIVE_PATH to_libs
+        ${CMAKE_INSTALL_PREFIX}/${ARG_DESTINATION} ${CMAKE_INSTALL_PREFIX}/${HM_INSTALL_LIBDIR})
+    string(REGEX REPLACE "/$" "" to_libs "${to_libs}")
+    set_target_properties(${ARG_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libs}")
+    install(TARGETS ${ARG_TARGETS} LIBRARY DESTINATION ${ARG_DESTINATION})
+endfunction()
+
 # Turns on AUTOMOC for a target when one of the files holds a Q_OBJECT class.
 function(hm_automoc_if_needed target)
     foreach(file ${ARGN})
@@ -31,11 +43,13 @@ function(hm_automoc_if_needed target)
     endforeach()
 endfunction()
 
-# hm_add_library(NAME [DIRS dir...] [DEPS lib...] [PRIVATE_DEPS lib...])
+# hm_add_library(NAME [DIRS dir...] [EXCLUDE file...] [DEPS lib...] [PRIVATE_DEPS lib...])
 # One shared library: every .cpp of the folder, or of the listed sub-folders
-# (never their tests/).
+# (never their tests/), less the EXCLUDE files (paths relative to the folder;
+# their header and source are left out, e.g. when a static library of their
+# own holds them).
 function(hm_add_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
     if(NOT ARG_DIRS)
         set(ARG_DIRS .)
     endif()
@@ -46,6 +60,10 @@ function(hm_add_library name)
         file(GLOB h CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
         list(APPEND sources ${s})
         list(APPEND headers ${h})
+    endforeach()
+    foreach(file ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()
     add_library(${name} SHARED ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -112,9 +112,8 @@ QString TcustomJukebox::GetDataFolder() const {
     return QCoreApplication::applicationDirPath();
 }
 
-void TcustomJukebox::SetPlayer(TcustomMediaPlayer* Player) {
-    if (Fplayer.get() == Player) return;
-    Fplayer.reset(Player);
+void TcustomJukebox::SetPlayer(std::unique_ptr<TcustomMediaPlayer> Player) {
+    Fplayer = std::move(Player);
     if (Fplayer) Fplayer->SetEvents(FplayerEvents);
 }
 
@@ -295,8 +294,8 @@ TaudioTagPtr TcustomJukebox::GetNextTrack() {
         track = Fplaylist->PeekNextTag();
         code = jsOwnPlaylist;
     }
-    if (!track && FactivatedPlaylist) {
-        track = FactivatedPlaylist->PeekNextTag();
+    if (TaudioTagList* activated = ActivatedPlaylist(); !track && activated) {
+        track = activated->PeekNextTag();
         code = jsActivePlaylist;
     }
     if (!track && !FrandomPlayURL.isEmpty() && Flibrary)
@@ -355,8 +354,8 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
                 if (SameFile(Fplaylist->PeekNextTag(), Track)) Fplaylist->GetNextTag();
                 break;
             case jsActivePlaylist:
-                if (FactivatedPlaylist && FactivatedPlaylist->PeekNextTag())
-                    FactivatedPlaylist->GetNextTag();
+                if (TaudioTagList* activated = ActivatedPlaylist())
+                    if (activated->PeekNextTag()) activated->GetNextTag();
                 break;
             case jsRandomPool:
                 if (SameFile(FcustomGlobal->PeekNextTag(), Track)) {
@@ -450,7 +449,7 @@ void TcustomJukebox::BuildRandomPlayPool() {
 void TcustomJukebox::RefreshUpNext() {
     FupNext->BeginUpdate();
     FupNext->Clear();
-    if (FcustomGlobal->Active() && !Fstacker->Active() && !FactivatedPlaylist) {
+    if (FcustomGlobal->Active() && !Fstacker->Active() && !ActivatedPlaylist()) {
         TrandomPointerList& order = FcustomGlobal->PlayOrder();
         const int n = std::min(FrandomUpNextCount, order.GetCount());
         for (int i = 0; i < n; ++i) FupNext->InsertTag(order.GetAt(i), FupNext->Count());
@@ -494,12 +493,18 @@ void TcustomJukebox::SetRepeatPlay(bool Value) {
 
 // ---- Playlists
 
+TaudioTagList* TcustomJukebox::ActivatedPlaylist() const {
+    return FactivatedPlaylistLife.expired() ? nullptr : FactivatedPlaylist;
+}
+
 void TcustomJukebox::ActivatePlaylist(TaudioTagList* List) {
     if (Flibrary && List && Flibrary->IsPlaylist(List)) {
         FactivatedPlaylist = List;
+        FactivatedPlaylistLife = List->LifeToken();
         List->SetActive(true);
     } else {
         FactivatedPlaylist = nullptr;
+        FactivatedPlaylistLife.reset();
     }
     if (Fevents && Fevents->OnActivePreloadedListChanged)
         Fevents->OnActivePreloadedListChanged(this, FactivatedPlaylist);
@@ -512,7 +517,7 @@ void TcustomJukebox::ActivatePlaylistByName(const QString& Title) {
 }
 
 void TcustomJukebox::ReactivatePlaylist() {
-    ActivatePlaylist(FactivatedPlaylist);
+    ActivatePlaylist(ActivatedPlaylist());
 }
 
 void TcustomJukebox::ActivatePendingPlaylist() {
@@ -554,7 +559,7 @@ void TcustomJukebox::LoadSettings(TMemIniFile& Ini, const QString& Section) {
     // is activated once they are loaded.
     FpendingPlaylist = Ini.ReadString(Section, "ActivePlaylist", QString());
     ActivatePlaylistByName(FpendingPlaylist);
-    if (FactivatedPlaylist) FpendingPlaylist.clear();
+    if (ActivatedPlaylist()) FpendingPlaylist.clear();
     FLoopQueue = Ini.ReadBool(Section, "LoopQueue", false);
     FuseDBQueryRule = Ini.ReadBool(Section, "UseDBQueryRule", false);
     FdbRules->SetRuleName(Ini.ReadString(Section, "DBQueryRule", QString()));
@@ -586,7 +591,7 @@ void TcustomJukebox::SaveSettings(TMemIniFile& Ini, const QString& Section) {
     Ini.WriteBool(Section, "UseDBQueryRule", FuseDBQueryRule);
     Ini.WriteString(Section, "DBQueryRule", FdbRules->RuleName());
     Ini.WriteString(Section, "ActivePlaylist",
-                    FactivatedPlaylist ? FactivatedPlaylist->Title() : QString());
+                    ActivatedPlaylist() ? ActivatedPlaylist()->Title() : QString());
     Ini.WriteBool(Section, "LoopQueue", FLoopQueue);
     Ini.WriteBool(Section, "StackerRandom", Fstacker->RandomStacking());
     const TaudioTagHistoryList& h = *FhistoryList;

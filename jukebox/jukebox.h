@@ -17,6 +17,7 @@
 #include "library/audio_tag.h"
 #include "library/audio_tag_list_list.h"
 #include "library/library_host.h"
+#include "playback/free_notify_component.h"
 
 class TMemIniFile;
 class TStringList;
@@ -43,9 +44,10 @@ enum TjukeboxSource : uint8_t {
     jsSuperQueue = 7,
 };
 
-class TcustomJukeboxEvents : public TComponent {
+// Jukebox and library keep pointers to it that it clears when it is freed.
+class TcustomJukeboxEvents : public TfreeNotifyComponent {
 public:
-    explicit TcustomJukeboxEvents(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    explicit TcustomJukeboxEvents(TComponent* AOwner = nullptr) : TfreeNotifyComponent(AOwner) {}
     TNotifyEvent OnQueueChange;
     TNotifyEvent OnPlaylistChange;
     TNotifyEvent OnStackerChange;
@@ -67,8 +69,10 @@ public:
     virtual void SetLoopQueue(bool Value) { FLoopQueue = Value; }
     // The library's data folder; without a library the program's folder.
     virtual QString GetDataFolder() const;
-    // The jukebox owns the player from now on; nullptr frees the old one.
-    virtual void SetPlayer(TcustomMediaPlayer* Player);
+    // The jukebox owns the player from now on and frees the old one; the
+    // player reports to the player events holder.
+    virtual void SetPlayer(std::unique_ptr<TcustomMediaPlayer> Player);
+    // Not owned: forgotten when the holder is freed.
     virtual void SetPlayerEvents(TcustomMediaPlayerEvents* Events);
     virtual void TrackStarted(const TaudioTagPtr& Track);
     virtual void LoadAll();
@@ -127,7 +131,8 @@ public:
     void ReactivatePlaylist();
     // The playlist named by the settings, once the playlists are loaded.
     void ActivatePendingPlaylist();
-    TaudioTagList* ActivatedPlaylist() const { return FactivatedPlaylist; }
+    // nullptr once the activated playlist has been freed.
+    TaudioTagList* ActivatedPlaylist() const;
 
     // ---- Files
     QString GetQueueFileName() const;
@@ -141,6 +146,7 @@ public:
     // ---- Wiring
     void SetLibrary(TcustomlocalJukeboxList* Library);
     TcustomlocalJukeboxList* GetLibrary() const { return Flibrary; }
+    // Not owned: forgotten when the holder is freed.
     void SetEvents(TcustomJukeboxEvents* Events) { Fevents = Events; }
     TcustomJukeboxEvents* Events() const { return Fevents; }
     TcustomMediaPlayer* Player() const { return Fplayer.get(); }
@@ -197,9 +203,11 @@ protected:
     bool SaveTagList(const TaudioTagList& List, const QString& FileName);
     QString DataFileName(const QString& Name) const;
 
+    // The library that owns this jukebox (and frees it before itself).
     TcustomlocalJukeboxList* Flibrary = nullptr;
-    TcustomJukeboxEvents* Fevents = nullptr;
-    TcustomMediaPlayerEvents* FplayerEvents = nullptr;
+    TfreeNotifyPointer<TcustomJukeboxEvents> Fevents;
+    TfreeNotifyPointer<TcustomMediaPlayerEvents> FplayerEvents;
+    // Not owned: whoever sets it keeps it alive while it is set.
     IjukeboxReporter* Freporter = nullptr;
 
 private:
@@ -220,7 +228,11 @@ private:
 
     TaudioTagPtr FnextTrack;
     TaudioTagPtr FcurrentTrack;
+    // A playlist of the library, which may free it at any time: read only
+    // through ActivatedPlaylist, which checks its life token.
     TaudioTagList* FactivatedPlaylist = nullptr;
+    std::weak_ptr<const void> FactivatedPlaylistLife;
+    // One of the library's media lists, which live as long as the library.
     TaudioTagList* FrandomPlaySource = nullptr;
 
     bool FautoSavePlaylist = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/formats/filename_list.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/runtime/log.h"
@@ -45,12 +46,23 @@ std::unique_ptr<TaudioTagList> MakeMediaList(const QString& Title, uint32_t Leve
     return l;
 }
 
+// The files the program writes in a data folder (and a filter's folder),
+// for the removal of their left-over temporary files.
+const QStringList& DataFilePatterns() {
+    static const QStringList patterns = {
+        QStringLiteral("*.dat"),       QStringLiteral("*.idx"),
+        QStringLiteral("jukebox.csv"), QStringLiteral("dyninfo.csv"),
+        QStringLiteral("history.txt"), QStringLiteral("excludedlist.txt"),
+        QStringLiteral("filters.log"), QStringLiteral("jukebox.mdb")};
+    return patterns;
+}
+
 constexpr const char* kIndexFiles[] = {"albums.idx", "artists.idx", "titles.idx", "genres.idx",
                                        "years.idx"};
 
 }  // namespace
 
-TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) {
+TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TfreeNotifyComponent(AOwner) {
     Guard("FaudioFolders", [&] { FaudioFolders = std::make_unique<TmyStringList>(); });
     Guard("FvideoFolders", [&] {
         FvideoFolders = std::make_unique<TmyStringList>();
@@ -118,7 +130,7 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     Guard("Dynamic Info", [&] { FdynamicInfo = std::make_unique<TdynamicTagInfoList>(); });
     Guard("Image File List", [&] { FslideShowImages = std::make_unique<TimagesFilenameList>(); });
     Flock = std::make_unique<TlockObject>();
-    FstatisticsSaver = std::make_unique<TstatisticsSaver>([this] { SaveLibraryStatistics(*this); });
+    FstatisticsSaver = std::make_unique<TstatisticsSaver>();
 
     for (TaudioTagList* l :
          {FglobalList.get(), FvideoList.get(), FkaraokeList.get(), FvideoClipList.get()})
@@ -294,6 +306,10 @@ void TcustomJukeboxList::LoadIndexes() {
 }
 
 void TcustomJukeboxList::LoadLists() {
+    // Saves stopped before their rename left temporary files behind.
+    const QString data = NormalizeFolderPath(FdataFolder), filter = GetFilterFolder();
+    if (!data.isEmpty()) RemoveStaleTemporaryFiles(data, DataFilePatterns());
+    if (filter != data) RemoveStaleTemporaryFiles(filter, DataFilePatterns());
     FglobalLoading = true;
     FglobalList->BeginUpdate();
     try {
@@ -437,7 +453,11 @@ bool TcustomJukeboxList::SaveStatistics() {
 }
 
 void TcustomJukeboxList::RequestStatisticsSave() {
-    if (FstatisticsEnabled && FdynamicInfo && FstatisticsSaver) FstatisticsSaver->Request();
+    if (!FstatisticsEnabled || !FdynamicInfo || !FstatisticsSaver) return;
+    // The folder is read here, on the thread that changes it; the saver
+    // frees before the statistics list does.
+    FstatisticsSaver->Request(
+        [stats = FdynamicInfo.get(), folder = FdataFolder] { SaveStatisticsFiles(*stats, folder); });
 }
 
 void TcustomJukeboxList::FlushStatistics() {
@@ -655,14 +675,20 @@ void TcustomJukeboxList::CreateDatabase() {
         Fdb->Close();
         const QString csv = FilterFile("jukebox.csv");
         ForceFolder(GetFilterFolder());
-        FglobalList->ExportCSV(csv, false, false, true, QString());
-        FkaraokeList->ExportCSV(csv, true, false, false, "Karaoke");
-        FvideoClipList->ExportCSV(csv, true, false, false, "VideoClips");
+        ExportLibraryCSV(csv, *FglobalList, FkaraokeList.get(), FvideoClipList.get());
         Fdb->SetStatsCsvFile(StatisticsExportFileName(StatisticsFileName(FdataFolder)));
         Fdb->Build(FilterFile("jukebox.mdb"), csv);
     } catch (const std::exception& e) {
         LogMessage(QString("Creating the database: %1").arg(e.what()));
     }
+}
+
+bool TcustomJukeboxList::ExportLibraryCSV(const QString& FileName, TaudioTagList& Global,
+                                          TaudioTagList* Karaoke, TaudioTagList* VideoClips) {
+    bool ok = Global.ExportCSV(FileName, false, false, true, QString());
+    if (Karaoke) ok = Karaoke->ExportCSV(FileName, true, false, false, "Karaoke") && ok;
+    if (VideoClips) ok = VideoClips->ExportCSV(FileName, true, false, false, "VideoClips") && ok;
+    return ok;
 }
 
 void TcustomJukeboxList::OpenDatabase() {

@@ -6,6 +6,16 @@
 // every library file in it. It decides when each file is read and written,
 // rebuilds what depends on a list when the list changes, and reports
 // progress and changes through one event holder.
+//
+// Threads: the list lives on the GUI thread. The one piece of work done
+// elsewhere is the background statistics save: RequestStatisticsSave
+// captures the data folder on the calling thread and hands the saver a job
+// that writes from that copy and from the snapshots the statistics list
+// takes under its own lock, so the saver thread reads no member of this
+// list. The list's lock (Lock(), Flock) is held only by SaveStatistics for
+// the length of one direct save, so that two direct saves never
+// interleave; the background save does not take it, and it guards nothing
+// else.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -38,13 +48,16 @@ class TstatisticsSaver;
 
 using TurlsChangeEvent = std::function<void(TObject* Sender, TurlList* List)>;
 
-class TcustomJukeboxListEvents : public TComponent {
+// The library keeps a pointer to it that it clears when it is freed.
+class TcustomJukeboxListEvents : public TfreeNotifyComponent {
 public:
-    explicit TcustomJukeboxListEvents(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    explicit TcustomJukeboxListEvents(TComponent* AOwner = nullptr)
+        : TfreeNotifyComponent(AOwner) {}
     TNotifyEvent OnGlobalListChange;
     TNotifyEvent OnPlaylistsChange;
-    TcustomJukeboxEvents* JukeboxEvents = nullptr;
-    TcustomMediaPlayerEvents* PlayerEvents = nullptr;
+    // Not owned; each reads nullptr once its holder is freed.
+    TfreeNotifyPointer<TcustomJukeboxEvents> JukeboxEvents;
+    TfreeNotifyPointer<TcustomMediaPlayerEvents> PlayerEvents;
     TaudioTagListProcessEvent OnListProcess;
     TaudioTagListProcessStartEvent OnListProcessStart;
     TNotifyEvent OnListProcessFinished;
@@ -55,7 +68,8 @@ public:
     TNotifyEvent OnMusicVideoListChange;
 };
 
-class TcustomJukeboxList : public TComponent, public IlibraryHost {
+// Its loader keeps a pointer to it that it clears when the list is freed.
+class TcustomJukeboxList : public TfreeNotifyComponent, public IlibraryHost {
 public:
     explicit TcustomJukeboxList(TComponent* AOwner = nullptr);
     ~TcustomJukeboxList() override;
@@ -66,6 +80,7 @@ public:
     virtual void OpenLibrary();
     virtual void ProcessMediaInfo();
     virtual void PlaylistsChanged();
+    // Not owned: forgotten when the holder is freed.
     virtual void SetEvents(TcustomJukeboxListEvents* Holder);
     virtual void SessionFreed(TcustomJukebox* Jukebox) = 0;
     virtual void LoadIndexes();
@@ -115,6 +130,12 @@ public:
     // the value (a CSV line) as Field='item', or Field like 'item' when it
     // holds "%", joined by " or "; quotes in items doubled.
     static QString BuildFilterCondition(const TMemIniFile& Filters);
+    // The library export the media database is built from (jukebox.csv):
+    // Global with the export's dummy rows, then Karaoke and VideoClips (when
+    // given) under their playlist names. False when the file could not be
+    // written.
+    static bool ExportLibraryCSV(const QString& FileName, TaudioTagList& Global,
+                                 TaudioTagList* Karaoke, TaudioTagList* VideoClips);
 
     // ---- Filters
     const QString& DBFilterName() const { return FdbFilterName; }
@@ -233,7 +254,8 @@ protected:
     void Guard(const QString& Field, const std::function<void()>& Step);
     void ShowException(const std::exception& E);
 
-    TcustomJukeboxListEvents* Fevents = nullptr;
+    TfreeNotifyPointer<TcustomJukeboxListEvents> Fevents;
+    // Not owned: whoever sets it keeps it alive while it is set.
     IjukeboxReporter* Freporter = nullptr;
     bool FplaylistsLoading = false;
 

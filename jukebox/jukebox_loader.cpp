@@ -2,6 +2,10 @@
 
 #include "jukebox/local_jukebox_list.h"
 
+void TcustomJukeboxLoader::SetJukeboxList(TcustomlocalJukeboxList* Value) {
+    FjukeboxList = Value;
+}
+
 void TcustomJukeboxLoader::LoadAll() {
     if (OnStartGlobalLoad) OnStartGlobalLoad(this);
     TcustomlocalJukeboxList* library = FjukeboxList;

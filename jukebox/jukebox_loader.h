@@ -3,6 +3,7 @@
 // statistics and media lists, the global list with its indexes, the saved
 // playlists, the jukebox's own lists, popularity, stations and rules.
 #include "foundation/objects/component.h"
+#include "playback/free_notify_component.h"
 
 class TcustomlocalJukeboxList;
 
@@ -11,15 +12,15 @@ public:
     explicit TcustomJukeboxLoader(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
 
     TcustomlocalJukeboxList* JukeboxList() const { return FjukeboxList; }
-    // Not owned; the owner keeps it alive while it is set.
-    void SetJukeboxList(TcustomlocalJukeboxList* Value) { FjukeboxList = Value; }
+    // Not owned; forgotten when the library is freed.
+    void SetJukeboxList(TcustomlocalJukeboxList* Value);
     TNotifyEvent OnStartGlobalLoad;
 
     // Each step does nothing without a library.
     void LoadAll();
 
 private:
-    TcustomlocalJukeboxList* FjukeboxList = nullptr;
+    TfreeNotifyPointer<TcustomlocalJukeboxList> FjukeboxList;
 };
 
 class TlocalJukeboxLoader : public TcustomJukeboxLoader {

@@ -1,11 +1,14 @@
 #include "jukebox/media_database.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/services/app_log.h"
 #include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
@@ -144,9 +147,11 @@ bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv,
     // A fresh file beside the old one.
     const QFileInfo target(DatabaseFile);
     QDir().mkpath(target.absolutePath());
+    // Builds stopped before the rename left their files behind.
+    RemoveStaleTemporaryFiles(target.absolutePath(), {target.fileName()});
     QString temp;
     {
-        QTemporaryFile reserve(target.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
+        QTemporaryFile reserve(TemporaryFileTemplate(target.absoluteFilePath()));
         reserve.setAutoRemove(false);
         if (reserve.open()) temp = reserve.fileName();
     }
@@ -154,13 +159,25 @@ bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv,
     if (!temp.isEmpty()) {
         QFile::remove(temp);
         TmyAccessDB db;
+        db.SetStatementTimeout(FBuildStatementTimeout);
         if (db.CreateDatabase(temp) && db.Connect()) {
-            // A file nobody else sees yet needs no journal.
+            // A file nobody else sees yet needs no journal (defensive mode
+            // forbids that; it is lifted for this one statement).
+            sqlite3_db_config(db.Connection(), SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
             db.ExecSQL(QStringLiteral("pragma journal_mode=off"));
+            sqlite3_db_config(db.Connection(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
             db.ExecSQL(QStringLiteral("pragma synchronous=off"));
             BuildContent(db, !VideoCsv.isEmpty() && QFileInfo::exists(VideoCsv),
                          !FStatsCsvFile.isEmpty() && QFileInfo::exists(FStatsCsvFile));
             built = db.ExecSQL(QStringLiteral("pragma journal_mode=wal")) >= 0;
+            // A statement stopped for time leaves the library half built.
+            if (db.TimeOuts() > 0) {
+                LogMessage(
+                    QStringLiteral("The media database \"%1\" was not built: a statement "
+                                   "ran longer than %2 s")
+                        .arg(DatabaseFile, QString::number(FBuildStatementTimeout / 1000.0)));
+                built = false;
+            }
             db.Close();
         } else {
             LogMessage(QStringLiteral("Cannot create the media database \"%1\": %2")

@@ -80,6 +80,11 @@ public:
     // How long Build waits for other connections to leave the old file.
     int ReplaceTimeout() const { return FReplaceTimeout; }
     void SetReplaceTimeout(int Milliseconds) { FReplaceTimeout = Milliseconds; }
+    // The time budget of each statement of Build, in milliseconds (a large
+    // library takes longer than the queries' budget, Database()'s
+    // StatementTimeout). A statement past it fails the build.
+    int BuildStatementTimeout() const { return FBuildStatementTimeout; }
+    void SetBuildStatementTimeout(int Milliseconds) { FBuildStatementTimeout = Milliseconds; }
 
     const QString& AudioTable() const { return FAudioTable; }
     const QString& VideoTable() const { return FVideoTable; }
@@ -102,6 +107,7 @@ private:
     QString FAudioCsvFile, FVideoCsvFile;
     int FLastQueryTime = 0;
     int FReplaceTimeout = 10000;
+    int FBuildStatementTimeout = 60000;
     QString FAudioTable, FVideoTable, FAudioImportTable, FVideoImportTable;
     QString FViewFilter;
     QString FStatsCsvFile;

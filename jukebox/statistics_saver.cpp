@@ -5,8 +5,7 @@
 
 #include "foundation/runtime/log.h"
 
-TstatisticsSaver::TstatisticsSaver(std::function<void()> Save)
-    : FSave(std::move(Save)), FThread([this] { Run(); }) {}
+TstatisticsSaver::TstatisticsSaver() : FThread([this] { Run(); }) {}
 
 TstatisticsSaver::~TstatisticsSaver() {
     Flush();
@@ -18,10 +17,12 @@ TstatisticsSaver::~TstatisticsSaver() {
     FThread.join();
 }
 
-void TstatisticsSaver::Request() {
+void TstatisticsSaver::Request(std::function<void()> Save) {
+    if (!Save) return;
+    std::function<void()> replaced;  // freed outside the lock
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        FPending = true;
+        replaced = std::exchange(FPending, std::move(Save));
     }
     FWake.notify_all();
 }
@@ -36,14 +37,17 @@ void TstatisticsSaver::Run() {
     for (;;) {
         FWake.wait(lock, [this] { return FPending || FStop; });
         if (FPending) {
-            FPending = false;
+            std::function<void()> save = std::exchange(FPending, nullptr);
             FBusy = true;
             lock.unlock();
             try {
-                FSave();
+                save();
             } catch (const std::exception& e) {
                 LogMessage(QString("Saving the statistics: %1").arg(e.what()));
+            } catch (...) {
+                LogMessage("Saving the statistics failed");
             }
+            save = nullptr;
             lock.lock();
             FBusy = false;
             FIdle.notify_all();

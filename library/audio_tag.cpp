@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
@@ -637,9 +638,8 @@ bool TaudioTag::ApplyCDTrack() {
 void TaudioTag::ApplyPathMask(const QString& Mask, bool FolderMode, uint32_t MediaSupportLevel,
                               bool ArtistFromParentFolder) {
     if (ApplyCDTrack()) return;
-    QString mask = Mask;
-    mask.replace('\\', '/');
-    const QString path = QString(FFilename).replace('\\', '/');
+    const QString mask = StoredFileName(Mask, true);  // a mask's "\" separates folders
+    const QString path = StoredFileName(FFilename);
     QString text = LastDelimitedParts(path, '/', int(mask.count('/')));
     const qsizetype slash = text.lastIndexOf('/');
     const qsizetype dot = text.lastIndexOf('.');

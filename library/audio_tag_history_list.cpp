@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/delphi_format.h"
 #include "foundation/runtime/exceptions.h"
@@ -82,12 +83,10 @@ void TaudioTagHistoryList::AppendLogLine(TaudioTag* Tag) {
 
 QString TaudioTagHistoryList::GetHistoryFileName(const QString& Folder, bool Unique,
                                                  TaudioTag* Tag) const {
-    QString folder = Folder;
-    folder.replace('\\', '/');
+    QString folder = StoredFileName(Folder);
     if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
     if (FHistoryLogUseFormula && !FHistoryLogFilenameFormula.isEmpty()) {
-        QString name = EvaluateForTag(FHistoryLogFilenameFormula, Tag);
-        name.replace('\\', '/');
+        const QString name = StoredFileName(EvaluateForTag(FHistoryLogFilenameFormula, Tag));
         const QString filePart = name.mid(name.lastIndexOf('/') + 1);
         // A formula that names no file falls back to the session name.
         if (!filePart.isEmpty()) {
@@ -134,8 +133,7 @@ bool TaudioTagHistoryList::SaveToFile(const QString& FileName) {
     }
     if (!FKeepSessionHistoryFiles) return ok;
     try {
-        QString name = FileName;
-        name.replace('\\', '/');
+        const QString name = StoredFileName(FileName);
         ChooseLogFileOnce(FolderOf(name), nullptr);
         // One row per file: sorted by track number and file name, then each
         // run of the same file kept once.

@@ -117,7 +117,14 @@ TaudioTagList* L(TObject* o) {
 
 TaudioTagList::TaudioTagList(TComponent* AOwner) : TComponent(AOwner) {}
 
-TaudioTagList::~TaudioTagList() = default;
+TaudioTagList::~TaudioTagList() {
+    FLifeToken.reset();  // gone from here on, for whoever checks
+}
+
+std::weak_ptr<const void> TaudioTagList::LifeToken() const {
+    if (!FLifeToken) FLifeToken = std::make_shared<char>(0);
+    return FLifeToken;
+}
 
 const TpropTable& TaudioTagList::Table() {
     static const TpropTable table{

@@ -203,6 +203,10 @@ public:
     void SetScanning(bool Value) { FScanning = Value; }
     bool CancelRequested() const { return FCancelRequested; }
     void SetCancelRequested(bool Value) { FCancelRequested = Value; }
+    // Files and folders the scans since ScanFolders began left out because
+    // their names are not valid UTF-8 (Qt cannot open them by name); each is
+    // logged, and the scan log ends with their count.
+    int SkippedFileNames() const { return FSkippedFileNames; }
     // AddTag ignores a tag whose title and artist the list already has.
     bool NoDuplicates() const { return FNoDuplicates; }
     void SetNoDuplicates(bool Value) { FNoDuplicates = Value; }
@@ -394,6 +398,14 @@ public:
                    const QString& PlaylistName);
     static QString GetCSVHeader(bool WithStatistics);
 
+    // ---- Lifetime
+    // Expires when this list is freed. Whoever keeps a plain pointer to a
+    // list it does not own keeps this beside it and checks it before each
+    // use: a freed list then reads as gone, and a new list at the same
+    // address is not taken for it. Made on the first request, so ask on the
+    // thread that owns the list.
+    std::weak_ptr<const void> LifeToken() const;
+
     // ---- Progress events
     void DoListProcessStart(const QString& Text);
     // Raised only when Position is a multiple of ListProcessFactor.
@@ -452,6 +464,7 @@ private:
     bool FCDOnly = true;
     bool FScanning = false;
     bool FCancelRequested = false;
+    int FSkippedFileNames = 0;
     bool FNoDuplicates = false;
     int FListIndex = 0;
     int64_t FDataSize = 0;
@@ -469,4 +482,5 @@ private:
     TNotifyEvent FOnActiveChanged;
     TNotifyEvent FOnModeChanged;
     TNotifyEvent FOnBeforeChange;
+    mutable std::shared_ptr<const void> FLifeToken;  // see LifeToken
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/services/app_log.h"
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/delphi_format.h"
@@ -28,15 +29,14 @@ namespace {
 // ---- Files and folders ------------------------------------------------------
 
 QString WithTrailingSlash(QString Path) {
-    Path.replace('\\', '/');
+    Path = StoredFileName(Path);
     if (!Path.endsWith('/')) Path += '/';
     return Path;
 }
 
 // The folder part of a file name, with its trailing "/".
 QString FolderOf(const QString& FileName) {
-    QString name = FileName;
-    name.replace('\\', '/');
+    const QString name = StoredFileName(FileName);
     return name.left(name.lastIndexOf('/') + 1);
 }
 
@@ -131,6 +131,13 @@ bool PlainFileName(const QString& Name) {
            !Name.contains('\\');
 }
 
+// The cache's name with a dot before it: its temporary files are named
+// after this (a left-over one is removed when the folder is scanned again).
+QString HiddenCacheName(const QString& FileName) {
+    const qsizetype slash = FileName.lastIndexOf('/');
+    return FileName.left(slash + 1) + "." + FileName.mid(slash + 1);
+}
+
 // An existing file is replaced by a cache only when it is one (or too short
 // to be anything): a media file that happens to bear the cache's name stays.
 bool MayReplace(const QString& FileName) {
@@ -153,8 +160,7 @@ bool SaveCacheFile(const QString& FileName, const std::vector<TaudioTagPtr>& Tag
     TbinaryWriter out(bytes);
     list.SaveToBinaryStream(out);
     // Hidden beside the cache, so a scan never lists a left-over one.
-    const qsizetype slash = FileName.lastIndexOf('/');
-    QTemporaryFile file(FileName.left(slash + 1) + "." + FileName.mid(slash + 1) + ".XXXXXX");
+    QTemporaryFile file(TemporaryFileTemplate(HiddenCacheName(FileName)));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() ||
         !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                              QFile::ReadOther)) {
@@ -228,8 +234,7 @@ void TaudioTagList::AddFiles(const QStringList& FileNames, bool KeepExisting) {
         if (!KeepExisting) Clear();
         const int n = int(FileNames.size());
         for (int i = 0; i < n; ++i) {
-            QString name = FileNames[i];
-            name.replace('\\', '/');
+            QString name = StoredFileName(FileNames[i]);
             if (!name.isEmpty() && !name.contains(QLatin1String("://")))
                 name = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
             TaudioTagPtr tag = LookupTag(FFileLookup, name);
@@ -282,6 +287,8 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             const bool writeCache = FSaveDataFiles && PlainFileName(FDataFileName);
             const bool useCache = writeCache && !ForceRead;
             QHash<QString, TaudioTagPtr> cached;
+            if (writeCache)
+                RemoveStaleTemporaryFiles(path, {"." + FDataFileName});
             if (useCache && FileExists(dataFile)) {
                 std::vector<TaudioTagPtr> tags;
                 LoadCacheFile(dataFile, tags);
@@ -296,6 +303,13 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             // does not list, or a listed file's time differs, or a listed
             // file is gone.
             QFileInfoList files = FolderFiles(path);
+            // QDir leaves out the names Qt cannot decode: each is told.
+            for (const QString& name : UndecodableFileNames(path)) {
+                const QString line = "Skipped (name not valid UTF-8): " + path + name;
+                LogMessage(line);
+                LogTo(FLogFile, line);
+                ++FSkippedFileNames;
+            }
             files.erase(std::remove_if(files.begin(), files.end(),
                                        [&](const QFileInfo& f) {
                                            return SameText(f.fileName(), FDataFileName);
@@ -386,6 +400,7 @@ void TaudioTagList::ScanFolders(const QStringList& Folders, bool KeepExisting, b
                                 TStringList* Lookup) {
     FScanning = true;
     FCancelRequested = false;
+    FSkippedFileNames = 0;
     BeginUpdate();
     try {
         if (!KeepExisting) Clear();
@@ -400,6 +415,9 @@ void TaudioTagList::ScanFolders(const QStringList& Folders, bool KeepExisting, b
         throw;
     }
     EndUpdate();
+    if (FSkippedFileNames > 0)
+        LogTo(FLogFile, QString("Skipped %1 files or folders whose names are not valid UTF-8")
+                            .arg(FSkippedFileNames));
     FCancelRequested = false;
     FScanning = false;
 }

@@ -81,6 +81,52 @@ bool SplitRecordText(const QString& Text, std::array<QString, 6>& Fields) {
     return true;
 }
 
+// Calls Record (name, fields) for each line of a statistics file's text
+// that holds a "|": the name ends at the sixth "|" from the right, or at the
+// first. Stops when Record returns false.
+template <typename F>
+void ForEachRecordLine(const QString& Text, F Record) {
+    const QStringView all(Text);
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != QLatin1Char('\r') && all[end] != QLatin1Char('\n'))
+            ++end;
+        const QStringView line = all.mid(start, end - start);
+        start = end;
+        if (start < all.size() && all[start] == QLatin1Char('\r')) ++start;
+        if (start < all.size() && all[start] == QLatin1Char('\n')) ++start;
+        qsizetype bar = -1;
+        int bars = 0;
+        for (qsizetype i = line.size() - 1; i >= 0; --i)
+            if (line[i] == QLatin1Char('|') && ++bars == 6) {
+                bar = i;
+                break;
+            }
+        if (bar < 0) bar = line.indexOf(QLatin1Char('|'));
+        if (bar < 0) continue;
+        if (!Record(line.left(bar), line.mid(bar + 1))) return;
+    }
+}
+
+// A count field as the writer makes it: an optional "-" and 1 to 10 digits.
+bool IsCountField(const QString& S) {
+    const qsizetype digits = S.startsWith(QLatin1Char('-')) ? S.size() - 1 : S.size();
+    if (digits < 1 || digits > 10) return false;
+    return std::all_of(S.end() - digits, S.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// A date field as the writer makes it: "yyyymmddhhnnss", a valid date and
+// time (day 0, "18991230000000", included).
+bool IsDateField(const QString& S) {
+    if (S.size() != 14 || !std::all_of(S.begin(), S.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
+        return false;
+    return S == QLatin1String("18991230000000") || TdynamicTagInfo::TextToDate(S) != 0;
+}
+
 }  // namespace
 
 int CompareStatsNames(const QString& A, const QString& B) {
@@ -589,30 +635,10 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& FileName) {
         }
         const QString text = DecodeAnsiText(bytes);
         bytes = QByteArray();
-        const QStringView all(text);
-        qsizetype start = 0;
-        while (start < all.size()) {
-            qsizetype end = start;
-            while (end < all.size() && all[end] != QLatin1Char('\r') &&
-                   all[end] != QLatin1Char('\n'))
-                ++end;
-            const QStringView line = all.mid(start, end - start);
-            start = end;
-            if (start < all.size() && all[start] == QLatin1Char('\r')) ++start;
-            if (start < all.size() && all[start] == QLatin1Char('\n')) ++start;
-            // The name ends at the sixth "|" from the right, or at the first.
-            qsizetype bar = -1;
-            int bars = 0;
-            for (qsizetype i = line.size() - 1; i >= 0; --i)
-                if (line[i] == QLatin1Char('|') && ++bars == 6) {
-                    bar = i;
-                    break;
-                }
-            if (bar < 0) bar = line.indexOf(QLatin1Char('|'));
-            if (bar < 0) continue;
-            loaded.push_back(TdynamicTagInfo::CreateFromText(line.left(bar).toString(),
-                                                             line.mid(bar + 1).toString()));
-        }
+        ForEachRecordLine(text, [&](QStringView name, QStringView fields) {
+            loaded.push_back(TdynamicTagInfo::CreateFromText(name.toString(), fields.toString()));
+            return true;
+        });
         // File order among equal names is kept, so the first line counts.
         const auto before = [](const TdynamicTagInfoPtr& a, const TdynamicTagInfoPtr& b) {
             return CompareStatsNames(a->FileName(), b->FileName()) < 0;
@@ -634,6 +660,24 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& FileName) {
         if (FTagLookup) SetTagLookup(FTagLookup);
     }
     return ok;  // the old records go here, outside the lock
+}
+
+bool TdynamicTagInfo::IsRecordText(const QString& Text) {
+    std::array<QString, 6> f;
+    return SplitRecordText(Text, f) && IsDateField(f[0]) && IsCountField(f[1]) &&
+           IsCountField(f[2]) && IsDateField(f[3]) && IsCountField(f[4]) && IsDateField(f[5]);
+}
+
+bool TdynamicTagInfoList::IsStatisticsContent(const QByteArray& Bytes) {
+    if (Bytes.contains('\0')) return false;
+    const QString text = DecodeAnsiText(Bytes);
+    if (text.trimmed().isEmpty()) return true;
+    bool found = false;
+    ForEachRecordLine(text, [&found](QStringView, QStringView fields) {
+        found = TdynamicTagInfo::IsRecordText(fields.toString());
+        return !found;
+    });
+    return found;
 }
 
 bool TdynamicTagInfoList::WriteFile(const QString& FileName, const QByteArray& Bytes,

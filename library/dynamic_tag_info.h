@@ -62,6 +62,9 @@ public:
     void ParseText(const QString& Text);
     // The six fields in that order, dates as "yyyymmddhhnnss".
     QString GetText() const;
+    // Text is six fields as GetText writes them: its dates are valid
+    // "yyyymmddhhnnss" dates, its counts and rating whole numbers.
+    static bool IsRecordText(const QString& Text);
 
     int32_t Rating() const;
     // Clamped to -1 .. 5.
@@ -216,6 +219,11 @@ public:
     // (and an empty list) when the file exists but cannot be read or is
     // larger than MaxFileSize.
     bool LoadFromFile(const QString& FileName);
+    // Bytes can be a statistics file's content: no NUL byte, and nothing but
+    // blanks and line breaks (no records) or at least one line whose fields
+    // are a record's as the writer makes them (IsRecordText). Text files of
+    // another kind and binary files are not.
+    static bool IsStatisticsContent(const QByteArray& Bytes);
     // One CR LF line per record in list order, written through a temporary
     // file renamed over the old one. Names holding a line break cannot be
     // stored and are skipped. False (logged) when the file could not be

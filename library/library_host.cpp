@@ -40,13 +40,18 @@ bool LoadLibraryStatistics(IlibraryHost& Host) {
 }
 
 bool SaveLibraryStatistics(IlibraryHost& Host) {
-    const QString fileName = StatisticsFileName(Host.DataFolder());
-    if (!Host.StatisticsEnabled() || fileName.isEmpty()) return true;
-    if (!ForceFolder(Host.DataFolder())) return false;
+    const QString folder = Host.DataFolder();
+    if (!Host.StatisticsEnabled() || StatisticsFileName(folder).isEmpty()) return true;
     std::lock_guard<TlockObject> guard(Host.Lock());
-    TdynamicTagInfoList& stats = Host.Statistics();
-    const bool saved = stats.SaveToFile(fileName);
-    const bool exported = stats.ExportToCSV(StatisticsExportFileName(fileName));
+    return SaveStatisticsFiles(Host.Statistics(), folder);
+}
+
+bool SaveStatisticsFiles(const TdynamicTagInfoList& Stats, const QString& DataFolder) {
+    const QString fileName = StatisticsFileName(DataFolder);
+    if (fileName.isEmpty()) return true;
+    if (!ForceFolder(DataFolder)) return false;
+    const bool saved = Stats.SaveToFile(fileName);
+    const bool exported = Stats.ExportToCSV(StatisticsExportFileName(fileName));
     return saved && exported;
 }
 

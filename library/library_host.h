@@ -27,7 +27,11 @@ public:
     virtual bool StatisticsEnabled() const = 0;
     // The play statistics, created with the library and owned by it.
     virtual TdynamicTagInfoList& Statistics() = 0;
-    // The library list's own lock; saving the statistics holds it.
+    // The library list's own lock. SaveLibraryStatistics holds it for the
+    // whole of a save, so that two such saves never interleave; nothing else
+    // takes it and it guards no other data. A background save does not
+    // need it: it writes through SaveStatisticsFiles from values captured
+    // when it was asked for and from the statistics list's own snapshots.
     virtual TlockObject& Lock() = 0;
     // The tag list of a media kind, owned by the library.
     virtual TaudioTagList& TagList(TmediaKind Kind) = 0;
@@ -50,10 +54,15 @@ void PointStatisticsAtLibrary(IlibraryHost& Host);
 // False when the file could not be read (nothing is read while statistics
 // are disabled or no data folder is set).
 bool LoadLibraryStatistics(IlibraryHost& Host);
-// With statistics enabled: creates the data folder, then, holding the
-// library list's lock, writes dyninfo.dat and the CSV mirror. False when
-// either could not be written.
+// With statistics enabled: holding the library list's lock, creates the
+// data folder and writes dyninfo.dat and the CSV mirror. False when either
+// could not be written.
 bool SaveLibraryStatistics(IlibraryHost& Host);
+// Creates DataFolder, then writes dyninfo.dat and the CSV mirror there
+// from snapshots Stats takes under its own lock; any thread may call it
+// while the statistics change. True without a folder (nothing to write);
+// false when a file could not be written.
+bool SaveStatisticsFiles(const TdynamicTagInfoList& Stats, const QString& DataFolder);
 // After the library's tracks changed, with statistics enabled: the records
 // are linked again to the tracks of the audio file index.
 void RelinkLibraryStatistics(IlibraryHost& Host);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/formats/component_stream.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
 #include "foundation/formats/my_csv.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-// "TPF0", class name "TaudioTag", empty name, two end markers.
-constexpr int kMaxListDepth = 16;
 constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // The range of dates FormatDateTime handles (years 1 to 9999).
 constexpr double kMinDate = -693593.0;
@@ -100,51 +99,16 @@ TpropClass ClassOf(int p) {
     }
 }
 
-bool IsAscii(const QString& s) {
-    for (QChar c : s)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
-
 void WriteName(TbinaryWriter& out, const char* name) {
     const size_t n = std::strlen(name);
     out.WriteUInt8(uint8_t(n));
     out.WriteBytes(name, qsizetype(n));
 }
 
-// A text value; wide text only for property values, never list lines.
-void WriteText(TbinaryWriter& out, const QString& s, bool allowWide) {
-    if (IsAscii(s)) {
-        if (s.size() <= 255) {
-            char b[2 + 255];
-            b[0] = char(vaString);
-            b[1] = char(s.size());
-            for (qsizetype i = 0; i < s.size(); ++i) b[2 + i] = char(s[i].unicode());
-            out.WriteBytes(b, 2 + s.size());
-        } else {
-            const QByteArray b = s.toLatin1();
-            out.WriteUInt8(vaLString);
-            out.WriteInt32(int32_t(b.size()));
-            out.WriteBytes(b);
-        }
-        return;
-    }
-    const QByteArray utf8 = s.toUtf8();
-    if (allowWide && utf8.size() >= 2 * s.size()) {
-        out.WriteUInt8(vaWString);
-        out.WriteInt32(int32_t(s.size()));
-        for (QChar c : s) out.WriteInt16(int16_t(c.unicode()));
-        return;
-    }
-    out.WriteUInt8(vaUTF8String);
-    out.WriteInt32(int32_t(utf8.size()));
-    out.WriteBytes(utf8);
-}
-
 void WriteTextProp(TbinaryWriter& out, int p, const QString& s) {
     if (s.isEmpty()) return;
     WriteName(out, kPropNames[p]);
-    WriteText(out, s, true);
+    WriteTextValue(out, s, true);
 }
 
 void WriteIntProp(TbinaryWriter& out, int p, int32_t v) {
@@ -159,204 +123,22 @@ void WriteDateProp(TbinaryWriter& out, int p, double v) {
     out.WriteExtended(v);
 }
 
-// ---- Reading values of any type.
-
-struct Tvalue {
-    enum Kind { None, Int, Float, Text, Bool, List } kind = None;
-    int64_t i = 0;
-    double d = 0;
-    QString s;
-    QStringList lines;
-};
-
-bool ReadShortBytes(TbinaryReader& in, QByteArray& b) {
-    uint8_t n;
-    return in.ReadUInt8(n) && in.ReadBytes(n, b);
-}
-
-// A short string looked at in place: Data points into the reader's bytes.
-bool ReadShortView(TbinaryReader& in, const char*& data, int& size) {
-    uint8_t n;
-    if (!in.ReadUInt8(n) || n > in.Remaining()) {
-        in.Fail();
-        return false;
-    }
-    data = in.Current();
-    size = n;
-    return in.Skip(n);
-}
-
-// Length-prefixed text bytes looked at in place.
-bool ReadLongView(TbinaryReader& in, const char*& data, qsizetype& size) {
-    int32_t n;
-    if (!in.ReadInt32(n) || n < 0 || n > in.Remaining()) {
-        in.Fail();
-        return false;
-    }
-    data = in.Current();
-    size = n;
-    return in.Skip(n);
-}
-
-bool ReadValue(TbinaryReader& in, uint8_t type, Tvalue& v, int depth) {
-    QByteArray b;
-    switch (type) {
-        case vaNull:
-        case vaNil:
-            v.kind = Tvalue::None;
-            return true;
-        case vaList: {
-            if (depth >= kMaxListDepth) {
-                in.Fail();
-                return false;
-            }
-            v.kind = Tvalue::List;
-            for (;;) {
-                uint8_t t;
-                if (!in.ReadUInt8(t)) return false;
-                if (t == vaNull) return true;
-                Tvalue item;
-                if (!ReadValue(in, t, item, depth + 1)) return false;
-                switch (item.kind) {
-                    case Tvalue::Text:
-                        v.lines.append(item.s);
-                        break;
-                    case Tvalue::Int:
-                        v.lines.append(QString::number(item.i));
-                        break;
-                    case Tvalue::Float:
-                        v.lines.append(Variant(item.d).ToString());
-                        break;
-                    case Tvalue::Bool:
-                        v.lines.append(item.i ? QStringLiteral("True") : QStringLiteral("False"));
-                        break;
-                    default:
-                        v.lines.append(QString());
-                        break;
-                }
-            }
-        }
-        case vaInt8: {
-            uint8_t x;
-            if (!in.ReadUInt8(x)) return false;
-            v.kind = Tvalue::Int;
-            v.i = int8_t(x);
-            return true;
-        }
-        case vaInt16: {
-            int16_t x;
-            if (!in.ReadInt16(x)) return false;
-            v.kind = Tvalue::Int;
-            v.i = x;
-            return true;
-        }
-        case vaInt32: {
-            int32_t x;
-            if (!in.ReadInt32(x)) return false;
-            v.kind = Tvalue::Int;
-            v.i = x;
-            return true;
-        }
-        case vaInt64: {
-            int64_t x;
-            if (!in.ReadInt64(x)) return false;
-            v.kind = Tvalue::Int;
-            v.i = x;
-            return true;
-        }
-        case vaExtended:
-            v.kind = Tvalue::Float;
-            return in.ReadExtended(v.d);
-        case vaDouble:
-        case vaDate:
-            v.kind = Tvalue::Float;
-            return in.ReadDouble(v.d);
-        case vaSingle: {
-            int32_t bits;
-            if (!in.ReadInt32(bits)) return false;
-            float f;
-            std::memcpy(&f, &bits, 4);
-            v.kind = Tvalue::Float;
-            v.d = double(f);
-            return true;
-        }
-        case vaCurrency: {
-            int64_t x;
-            if (!in.ReadInt64(x)) return false;
-            v.kind = Tvalue::Float;
-            v.d = double(x) / 10000.0;
-            return true;
-        }
-        case vaString:
-        case vaIdent: {
-            const char* data;
-            int n;
-            if (!ReadShortView(in, data, n)) return false;
-            v.kind = Tvalue::Text;
-            v.s = DecodeAnsiText(data, n);
-            return true;
-        }
-        case vaLString:
-        case vaUTF8String: {
-            const char* data;
-            qsizetype n;
-            if (!ReadLongView(in, data, n)) return false;
-            v.kind = Tvalue::Text;
-            v.s = type == vaLString ? DecodeAnsiText(data, n) : QString::fromUtf8(data, n);
-            return true;
-        }
-        case vaWString: {
-            int32_t n;
-            if (!in.ReadInt32(n) || n < 0 || n > in.Remaining() / 2 ||
-                !in.ReadBytes(qsizetype(n) * 2, b)) {
-                in.Fail();
-                return false;
-            }
-            QString s(n, Qt::Uninitialized);
-            const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
-            for (int32_t k = 0; k < n; ++k) s[k] = QChar(char16_t(p[2 * k] | (p[2 * k + 1] << 8)));
-            v.kind = Tvalue::Text;
-            v.s = s;
-            return true;
-        }
-        case vaFalse:
-        case vaTrue:
-            v.kind = Tvalue::Bool;
-            v.i = type == vaTrue ? -1 : 0;
-            return true;
-        case vaBinary: {
-            int32_t n;
-            if (!in.ReadInt32(n) || !in.Skip(n)) return false;
-            v.kind = Tvalue::None;
-            return true;
-        }
-        case vaSet:
-            for (;;) {
-                if (!ReadShortBytes(in, b)) return false;
-                if (b.isEmpty()) break;
-            }
-            v.kind = Tvalue::None;
-            return true;
-        default:  // collections and unknown types
-            in.Fail();
-            return false;
-    }
-}
+// ---- Values read from a record, as the properties take them.
 
 // An integer from a value of any type; false when it has none.
-bool ToInteger(const Tvalue& v, int64_t& out) {
-    switch (v.kind) {
-        case Tvalue::Int:
-        case Tvalue::Bool:
-            out = v.i;
+bool ToInteger(const TcomponentValue& v, int64_t& out) {
+    switch (v.Kind) {
+        case TvalueKind::Integer:
+        case TvalueKind::Boolean:
+            out = v.Int;
             return true;
-        case Tvalue::Float:
-            if (!std::isfinite(v.d) || std::fabs(v.d) >= 9.2e18) return false;
-            out = int64_t(std::nearbyint(v.d));
+        case TvalueKind::Float:
+            if (!std::isfinite(v.Float) || std::fabs(v.Float) >= 9.2e18) return false;
+            out = int64_t(std::nearbyint(v.Float));
             return true;
-        case Tvalue::Text: {
+        case TvalueKind::Text: {
             bool ok = false;
-            const qlonglong x = v.s.trimmed().toLongLong(&ok);
+            const qlonglong x = v.Text.trimmed().toLongLong(&ok);
             if (!ok) return false;
             out = x;
             return true;
@@ -366,18 +148,18 @@ bool ToInteger(const Tvalue& v, int64_t& out) {
     }
 }
 
-bool ToDate(const Tvalue& v, double& out) {
+bool ToDate(const TcomponentValue& v, double& out) {
     double d;
-    switch (v.kind) {
-        case Tvalue::Int:
-            d = double(v.i);
+    switch (v.Kind) {
+        case TvalueKind::Integer:
+            d = double(v.Int);
             break;
-        case Tvalue::Float:
-            d = v.d;
+        case TvalueKind::Float:
+            d = v.Float;
             break;
-        case Tvalue::Text: {
+        case TvalueKind::Text: {
             bool ok = false;
-            d = v.s.trimmed().toDouble(&ok);
+            d = v.Text.trimmed().toDouble(&ok);
             if (!ok) return false;
             break;
         }
@@ -390,19 +172,19 @@ bool ToDate(const Tvalue& v, double& out) {
     return true;
 }
 
-bool ToText(const Tvalue& v, QString& out) {
-    switch (v.kind) {
-        case Tvalue::Text:
-            out = v.s;
+bool ToText(const TcomponentValue& v, QString& out) {
+    switch (v.Kind) {
+        case TvalueKind::Text:
+            out = v.Text;
             return true;
-        case Tvalue::Int:
-            out = QString::number(v.i);
+        case TvalueKind::Integer:
+            out = QString::number(v.Int);
             return true;
-        case Tvalue::Float:
-            out = Variant(v.d).ToString();
+        case TvalueKind::Float:
+            out = Variant(v.Float).ToString();
             return true;
-        case Tvalue::Bool:
-            out = v.i ? QStringLiteral("True") : QStringLiteral("False");
+        case TvalueKind::Boolean:
+            out = v.Int ? QStringLiteral("True") : QStringLiteral("False");
             return true;
         default:
             return false;
@@ -410,12 +192,10 @@ bool ToText(const Tvalue& v, QString& out) {
 }
 
 QString PathText(const QString& s) {
-    QString r = s;
-    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return r;
+    return StoredFileName(s);
 }
 
-void Apply(TaudioTag& tag, int p, const Tvalue& v) {
+void Apply(TaudioTag& tag, int p, const TcomponentValue& v) {
     switch (ClassOf(p)) {
         case TpropClass::Integer: {
             int64_t x;
@@ -467,11 +247,11 @@ void Apply(TaudioTag& tag, int p, const Tvalue& v) {
             return;
         }
         case TpropClass::List: {
-            if (v.kind != Tvalue::List) return;
+            if (v.Kind != TvalueKind::List) return;
             TXMLerStringList& list = tag.ExtraFields();
             list.BeginUpdate();
             list.Clear();
-            list.AddStrings(v.lines);
+            list.AddStrings(v.Items);
             list.EndUpdate();
             return;
         }
@@ -525,9 +305,20 @@ int FindProp(const char* name, int size, int hint) {
     for (int k = 0; k < tpCount; ++k) {
         const int p = (hint + k) % tpCount;
         const char* n = kPropNames[p];
-        if (int(std::strlen(n)) == size && qstrnicmp(n, name, size) == 0) return p;
+        if (int(std::strlen(n)) != size) continue;
+        // Names are mostly stored as written: the bytes first, then ignoring case.
+        if (std::memcmp(n, name, size_t(size)) == 0 || qstrnicmp(n, name, size) == 0) return p;
     }
     return -1;
+}
+
+// Whether a stored class name is TaudioTag (ignoring case; the name ends at
+// a zero byte).
+bool IsAudioTagClass(QByteArrayView name) {
+    if (name == "TaudioTag") return true;
+    const qsizetype zero = name.indexOf('\0');
+    if (zero >= 0) name = name.first(zero);
+    return name.size() == 9 && qstrnicmp(name.data(), "TaudioTag", 9) == 0;
 }
 
 // Cuts UTF-8 bytes to at most Max bytes without splitting a character.
@@ -544,9 +335,7 @@ QByteArray CutUtf8(QByteArray b, int max) {
 // ---------------------------------------------------------------- tag records
 
 void WriteAudioTagRecord(TbinaryWriter& Out, const TaudioTag& Tag) {
-    Out.WriteBytes("TPF0", 4);
-    WriteName(Out, "TaudioTag");
-    Out.WriteUInt8(0);  // no component name
+    WriteComponentHeader(Out, QStringLiteral("TaudioTag"));
     if (Tag.Tag() != 0) WriteIntProp(Out, tpTag, int32_t(Tag.Tag()));
     WriteTextProp(Out, tpRelativePath, Tag.RelativePath());
     WriteTextProp(Out, tpFilename, Tag.Filename());
@@ -571,82 +360,52 @@ void WriteAudioTagRecord(TbinaryWriter& Out, const TaudioTag& Tag) {
     if (extra.Count() > 0) {
         WriteName(Out, kPropNames[tpExtraFields]);
         Out.WriteUInt8(vaList);
-        for (int i = 0; i < extra.Count(); ++i) WriteText(Out, extra.Strings(i), false);
+        // List lines are never written as wide text.
+        for (int i = 0; i < extra.Count(); ++i) WriteTextValue(Out, extra.Strings(i), false);
         Out.WriteUInt8(vaNull);
     }
     if (Tag.TrackIndex() != 0) WriteIntProp(Out, tpTrackIndex, Tag.TrackIndex());
     WriteTextProp(Out, tpRealArtist, Tag.RealArtist());
-    Out.WriteUInt8(0);  // end of properties
-    Out.WriteUInt8(0);  // end of children
+    WriteComponentEnd(Out);
 }
 
 bool ReadAudioTagRecord(TbinaryReader& In, TaudioTagPtr& Tag) {
     Tag.reset();
-    QByteArray sig, className, name;
-    if (!In.ReadBytes(4, sig) || sig != "TPF0") {
-        In.Fail();
-        return false;
-    }
-    if (!ReadShortBytes(In, className) || !ReadShortBytes(In, name)) return false;
+    TcomponentReader reader(In);
+    if (!reader.ReadHeader()) return false;
     TaudioTagPtr tag;
-    if (qstricmp(className.constData(), "TaudioTag") == 0) tag = std::make_shared<TaudioTag>();
+    if (IsAudioTagClass(reader.ClassName())) tag = std::make_shared<TaudioTag>();
     int hint = 0;
-    for (;;) {
-        const char* propName;
-        int propSize;
-        if (!ReadShortView(In, propName, propSize)) return false;
-        if (propSize == 0) break;  // end of properties
-        uint8_t type;
-        if (!In.ReadUInt8(type)) return false;
-        Tvalue value;
-        if (!ReadValue(In, type, value, 0)) return false;
+    while (reader.NextProperty()) {
         if (!tag) continue;
-        const int p = FindProp(propName, propSize, hint);
+        const QByteArrayView name = reader.PropName();
+        const int p = FindProp(name.data(), int(name.size()), hint);
         if (p < 0) continue;
         hint = p + 1;
-        Apply(*tag, p, value);
+        Apply(*tag, p, reader.Value());
     }
-    uint8_t endOfChildren;
-    if (!In.ReadUInt8(endOfChildren)) return false;
-    if (endOfChildren != 0) {
-        In.Fail();
-        return false;
-    }
+    if (!reader.Complete()) return false;
     Tag = std::move(tag);
     return true;
 }
 
 bool ReadRecordEntries(TbinaryReader& In, QString& ClassName, std::vector<TrecordEntry>& Entries) {
-    QByteArray sig, className, name;
-    if (!In.ReadBytes(4, sig) || sig != "TPF0") {
-        In.Fail();
-        return false;
-    }
-    if (!ReadShortBytes(In, className) || !ReadShortBytes(In, name)) return false;
-    ClassName = QString::fromLatin1(className);
-    for (;;) {
-        if (!ReadShortBytes(In, name)) return false;
-        if (name.isEmpty()) break;
-        uint8_t type;
-        Tvalue value;
-        if (!In.ReadUInt8(type) || !ReadValue(In, type, value, 0)) return false;
-        const QString n = QString::fromLatin1(name);
-        if (value.kind == Tvalue::List) {
-            for (int i = 0; i < value.lines.size(); ++i)
-                Entries.push_back({QString("%1[%2]").arg(n).arg(i), value.lines[i]});
+    TcomponentReader reader(In);
+    if (!reader.ReadHeader()) return false;
+    ClassName = QString::fromLatin1(reader.ClassName());
+    while (reader.NextProperty()) {
+        const TcomponentValue& value = reader.Value();
+        const QString n = QString::fromLatin1(reader.PropName());
+        if (value.Kind == TvalueKind::List) {
+            for (int i = 0; i < value.Items.size(); ++i)
+                Entries.push_back({QString("%1[%2]").arg(n).arg(i), value.Items[i]});
         } else {
             QString text;
             ToText(value, text);
             Entries.push_back({n, text});
         }
     }
-    uint8_t endOfChildren;
-    if (!In.ReadUInt8(endOfChildren)) return false;
-    if (endOfChildren != 0) {
-        In.Fail();
-        return false;
-    }
-    return true;
+    return reader.Complete();
 }
 
 bool ReadTagListHeader(TbinaryReader& In, TtagListHeader& Header) {
@@ -801,6 +560,9 @@ bool TaudioTagList::LoadFromBinaryStream(TbinaryReader& Stream, bool Append, QCh
                     break;
                 }
                 if (!tag || fromPlaylist) continue;
+                // A tag written on Windows: "\" separates its relative path too.
+                if (IsWindowsPath(tag->Filename()))
+                    tag->SetRelativePath(StoredFileName(tag->RelativePath(), true));
                 tag->SetMasterIndex(i);
                 AddTag(tag);
                 if (i % 10 == 0) DoListProcess(i, count, tag);
@@ -907,9 +669,17 @@ QStringList TaudioTagList::ReadM3UFileNames(const QString& FileName) {
     QStringList names;
     QString folder = QFileInfo(FileName).absolutePath();
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    for (const QString& raw : ReadLines(FileName)) {
+    QByteArray bytes;
+    if (!LoadBytesFromFile(FileName, bytes)) return names;
+    // Lines that end in CR LF: a list written on Windows, whose relative
+    // names separate folders with "\". An absolute name ("/...") was written
+    // here (this program's export ends its lines so too) and keeps them.
+    const bool windows = bytes.contains("\r\n");
+    TStringList lines;
+    lines.SetText(DecodeAnsiText(bytes));
+    for (const QString& raw : lines.ToStringList()) {
         if (raw.isEmpty() || raw.startsWith(QLatin1Char('#'))) continue;
-        QString name = PathText(raw);
+        QString name = StoredFileName(raw, windows && !raw.startsWith(QLatin1Char('/')));
         if (!name.startsWith(QLatin1Char('/'))) name.prepend(folder);
         names << name;
     }
@@ -940,11 +710,24 @@ bool TaudioTagList::ExportM3U(const QString& FileName, bool AppendToExisting, bo
         }
     }
     for (const TaudioTagPtr& tag : FItems) {
+        // A line holds one name: a name with a line break cannot be written.
+        if (tag->Filename().contains(QLatin1Char('\n')) ||
+            tag->Filename().contains(QLatin1Char('\r'))) {
+            QString shown = tag->Filename();
+            shown.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+            shown.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            LogMessage(QStringLiteral("Left out of the playlist %1: \"%2\" (a line break in "
+                                      "the file name)")
+                           .arg(FileName, shown));
+            continue;
+        }
         if (Extended) {
             QString display = tag->Artist();
             if (!tag->Artist().isEmpty() && !tag->Title().isEmpty())
                 display += QLatin1String(" - ");
             display += tag->Title();
+            display.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            display.replace(QLatin1Char('\n'), QLatin1Char(' '));
             lines << QStringLiteral("#EXTINF:%1,%2").arg(tag->Duration()).arg(display);
         }
         lines << tag->Filename();

@@ -1,10 +1,10 @@
 #include "library/tagger_lists_groupings.h"
 
 #include <QFileInfo>
-#include <QTreeWidgetItem>
 #include <algorithm>
 
 #include "foundation/formats/binary_stream.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/log.h"
 #include "foundation/runtime/sysutils.h"
 #include "library/tag_list_files.h"
@@ -19,13 +19,13 @@ namespace {
 
 // The folder of a file name with its trailing separator ("\" counts as one).
 QStringView FolderView(const QString& FileName) {
-    const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
+    const qsizetype p = LastSeparator(FileName);
     return p < 0 ? QStringView() : QStringView(FileName).left(p + 1);
 }
 
 
 QString FileNameOnly(const QString& FileName) {
-    const qsizetype p = std::max(FileName.lastIndexOf('/'), FileName.lastIndexOf('\\'));
+    const qsizetype p = LastSeparator(FileName);
     return FileName.mid(p + 1);
 }
 
@@ -197,9 +197,8 @@ bool TaudioTagAlbum::AddTag(const TaudioTagPtr& Tag) {
                 break;
             case 2: {
                 // Folder names are matched between separators; "\" in a
-                // stored name reads as "/".
-                QString upper = TagUpperCase(Tag->Filename());
-                upper.replace('\\', '/');
+                // Windows name reads as "/".
+                const QString upper = StoredFileName(TagUpperCase(Tag->Filename()));
                 for (const QString& folder : CompilationFolders()) {
                     FIsCompilation = upper.contains('/' + TagUpperCase(folder) + '/');
                     if (FIsCompilation) {
@@ -325,12 +324,6 @@ void TaudioTagAlbumList::Clear() {
     TtagGroupList::Clear();
 }
 
-void TaudioTagAlbumList::AddToTreeView(QTreeWidgetItem* Node) const {
-    if (!Node) return;
-    for (int i = 0; i < GetCount(); ++i)
-        Node->addChild(new QTreeWidgetItem(QStringList{GetAlbum(i)->Title()}));
-}
-
 void TaudioTagAlbumList::FindAlbumsByWords(const QString& Query, TStringList& Results,
                                            uint32_t MediaMask, bool SplitWords) const {
     const QStringList words = QueryWords(Query, SplitWords);
@@ -349,22 +342,6 @@ TaudioTagArtist::TaudioTagArtist(TComponent* AOwner)
 }
 
 TaudioTagArtist::~TaudioTagArtist() = default;
-
-QTreeWidgetItem* TaudioTagArtist::AddToTreeView(QTreeWidgetItem* Node, bool WithAlbums,
-                                                bool IncludeCD) const {
-    if (!Node) return nullptr;
-    if (!IncludeCD && CDOnly()) return nullptr;
-    auto* item = new QTreeWidgetItem(QStringList{GetArtistName()});
-    Node->addChild(item);
-    if (WithAlbums) {
-        for (int i = 0; i < FAlbums->GetCount(); ++i) {
-            const TaudioTagAlbum* album = FAlbums->GetAlbum(i);
-            if (!IncludeCD && album->CDOnly()) continue;
-            item->addChild(new QTreeWidgetItem(QStringList{album->Title()}));
-        }
-    }
-    return item;
-}
 
 // ---- TaudioTagArtistList -----------------------------------------------------
 

@@ -133,7 +133,8 @@ public:
     // their lengths differ, when their first words are; the shorter of two
     // agreeing artists becomes the reference.
     void DetectCompilations();
-    // One child per album (the album's title) under Node.
+    // One child per album (the album's title) under Node. Defined in hm_ui
+    // (ui/grouping_tree_items.cpp).
     void AddToTreeView(QTreeWidgetItem* Node) const;
     // The tracks of every album whose title holds every query word at a word
     // start, appended as display lines (tdfArtistTitleAlbumTrack).
@@ -179,6 +180,7 @@ public:
     // Unless IncludeCD, an artist whose tags all lie on optical drives adds
     // nothing (nullptr). Else a node with the artist's name and, WithAlbums,
     // one child per album (leaving out optical-only ones unless IncludeCD).
+    // Defined in hm_ui (ui/grouping_tree_items.cpp).
     QTreeWidgetItem* AddToTreeView(QTreeWidgetItem* Node, bool WithAlbums, bool IncludeCD) const;
 
 private:

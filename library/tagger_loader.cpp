@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "foundation/runtime/exceptions.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/runtime/log.h"
 #include "foundation/lists/string_list.h"
 #include "foundation/runtime/sysutils.h"
 #include "foundation/runtime/text_encoding.h"
-#include "library/frm_plugins.h"
 #include "platform/dialog_service.h"
 
 namespace {
@@ -70,6 +70,19 @@ bool SiblingExistsAnyCase(const QString& FileName, const QString& Extension) {
         cachedChanged = settled ? changed : -1;
     }
     return cachedNames.contains((stem + Extension).toLower());
+}
+
+// A library opened with dlopen, closed again unless Keep was called.
+struct TlibraryCloser {
+    void operator()(void* Handle) const { dlclose(Handle); }
+};
+using TlibraryHandle = std::unique_ptr<void, TlibraryCloser>;
+
+// Once any code of a plug-in has run, its library stays mapped until the
+// process ends: it may have made objects (Qt's among them) that must not
+// lose their code. The handle is then only a name for the mapping.
+void* Keep(TlibraryHandle& Library) {
+    return Library.release();
 }
 
 void CallDone(TtaggerPlugin& Plugin) {
@@ -215,17 +228,19 @@ void TtaggerLoader::Load() {
                 !name.endsWith(".so", Qt::CaseInsensitive))
                 continue;
             const QString path = file.absoluteFilePath();
-            // Libraries stay mapped until the process ends: unloading one
-            // that made Qt objects can crash.
-            void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle) {
+            TlibraryHandle library(
+                dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL));
+            if (!library) {
                 LogMessage(QString("Tagger plug-in %1 not loaded: %2")
                                .arg(path, QString::fromLocal8Bit(dlerror())));
                 continue;
             }
             auto getTagger =
-                reinterpret_cast<TaggerGetTaggerProc>(dlsym(handle, TAGGER_ENTRY_POINT));
-            if (!getTagger) continue;
+                reinterpret_cast<TaggerGetTaggerProc>(dlsym(library.get(), TAGGER_ENTRY_POINT));
+            if (!getTagger) continue;  // closed again: none of its code ran
+            // Libraries stay mapped until the process ends from here on:
+            // unloading one that made Qt objects can crash.
+            void* handle = Keep(library);
             TaggerRecord* record = nullptr;
             try {
                 record = getTagger();
@@ -282,6 +297,9 @@ void TtaggerLoader::LoadSettings() {
     const std::vector<TtaggerPluginPtr> plugins = Snapshot();
     if (plugins.empty()) return;
     const QString fileName = SettingsFileName();
+    // Saves stopped before their rename left temporary files behind.
+    if (!SettingsFolder().isEmpty())
+        RemoveStaleTemporaryFiles(SettingsFolder(), {QFileInfo(fileName).fileName()});
     std::unique_ptr<TMemIniFile> ini;
     try {
         ini = std::make_unique<TMemIniFile>(fileName);
@@ -302,11 +320,13 @@ void TtaggerLoader::LoadSettings() {
 }
 
 void TtaggerLoader::SaveSettings() {
+    if (FSettingsReadOnly) return;
     const std::vector<TtaggerPluginPtr> plugins = Snapshot();
     const QString fileName = SettingsFileName();
     // The loader's keys first: each plug-in then reads the file and adds its own.
     try {
         TMemIniFile ini(fileName);
+        const QString before = ini.Text();
         for (const TtaggerPluginPtr& p : plugins) {
             try {
                 ini.WriteBool(p->Name(), "Enabled", p->Enabled());
@@ -314,7 +334,7 @@ void TtaggerLoader::SaveSettings() {
                 LogMessage(QString("Tagger plug-in %1: %2").arg(p->FileName(), e.Message()));
             }
         }
-        ini.UpdateFile();
+        if (ini.Text() != before) ini.UpdateFile();
     } catch (const std::exception& e) {
         LogMessage(QString("Cannot write %1: %2").arg(fileName, ExceptionMessage(e)));
     }
@@ -441,11 +461,6 @@ QString TtaggerLoader::GetExtensionText(TtaggerPlugin& Plugin) {
     return list.join(',');
 }
 
-void TtaggerLoader::ShowPluginDialog(QWidget* Parent) {
-    TfrmPlugins dialog(this, Parent);
-    dialog.exec();
-}
-
 // ---- The program's loader -------------------------------------------------------
 namespace {
 
@@ -453,24 +468,28 @@ std::mutex& GlobalLock() {
     static std::mutex m;
     return m;
 }
-// Never freed by a static destructor: plug-ins are only told Done while the
-// program still runs (FreeTaggerLoader).
-TtaggerLoader* GGlobalLoader = nullptr;
+// Owned through a pointer that no static destructor frees: plug-ins are
+// only told Done while the program still runs (FreeTaggerLoader); a loader
+// the program never frees lives to the end of the process.
+std::unique_ptr<TtaggerLoader>& GlobalLoader() {
+    static auto* loader = new std::unique_ptr<TtaggerLoader>;
+    return *loader;
+}
 
 }  // namespace
 
 TtaggerLoader& TaggerLoader() {
     std::lock_guard<std::mutex> g(GlobalLock());
-    if (!GGlobalLoader) GGlobalLoader = new TtaggerLoader;
-    return *GGlobalLoader;
+    std::unique_ptr<TtaggerLoader>& loader = GlobalLoader();
+    if (!loader) loader = std::make_unique<TtaggerLoader>();
+    return *loader;
 }
 
 void FreeTaggerLoader() {
-    TtaggerLoader* loader;
+    std::unique_ptr<TtaggerLoader> loader;
     {
         std::lock_guard<std::mutex> g(GlobalLock());
-        loader = GGlobalLoader;
-        GGlobalLoader = nullptr;
+        loader = std::move(GlobalLoader());
     }
-    delete loader;
+    // Unloads (plug-ins' Done) with the lock free again.
 }

@@ -26,7 +26,12 @@ class TStringList;
 // terminator or a sane limit; "" for nullptr.
 QString TaggerText(const char* Text);
 
-// One loaded plug-in library and its record.
+// One loaded plug-in library and its record. Shared (TtaggerPluginPtr): the
+// loader's lists and every TtaggerRecordRef hold it. Neither the library
+// handle nor the record is owned: a library whose entry point was called
+// stays mapped until the process ends (see TtaggerLoader::Load), and the
+// record belongs to the library, so both stay valid for as long as any
+// holder keeps the plug-in.
 class TtaggerPlugin : public TObject {
 public:
     TtaggerPlugin(const QString& FileName, void* Handle, TaggerRecord* Record)
@@ -102,6 +107,10 @@ public:
     void SetSettingsFolder(const QString& Value) { FSettingsFolder = Value; }
     // SettingsFolder + "/TAG_Settings.ini".
     QString SettingsFileName() const;
+    // Read-only settings are read but never written: SaveSettings does
+    // nothing (a tool that changes no setting and has no settings folder).
+    bool SettingsReadOnly() const { return FSettingsReadOnly; }
+    void SetSettingsReadOnly(bool Value) { FSettingsReadOnly = Value; }
     uint32_t SupportLevel() const { return FSupportLevel; }
     // Stores the level and reloads.
     void SetSupportLevel(uint32_t Value);
@@ -115,6 +124,8 @@ public:
 
     // Unload, then loads every plug-in of the folder whose levels share a bit
     // with the loader's, reads the settings and builds the extension table.
+    // A library without the entry point is closed again at once; one whose
+    // entry point ran stays mapped until the process ends, kept or not.
     void Load();
     // Saves the settings (when plug-ins are loaded), calls each plug-in's
     // Done and forgets it; the libraries stay mapped.
@@ -127,6 +138,8 @@ public:
     // plug-in's own settings.
     void LoadSettings();
     // "Enabled" of each plug-in's section, then each plug-in's own settings.
+    // The file is written only when its content changes; nothing is written
+    // when the settings are read-only.
     void SaveSettings();
     // The extension table: every non-empty extension of each enabled
     // plug-in, in name order.
@@ -143,7 +156,9 @@ public:
     // reading; empty when none.
     TtaggerRecordRef FindRecord(const QString& FileName);
 
-    // One line per entry of the extension table, the plug-in as object.
+    // One line per entry of the extension table, the plug-in as object. The
+    // objects are not owned by Strings and stay valid only until the next
+    // Load or Unload; keep a GetPlugin result to hold a plug-in longer.
     void GetExtensions(TStringList& Strings) const;
     // "*.ext" for each extension of the plug-in, joined by ";".
     QString GetPatterns(TtaggerPlugin& Plugin);
@@ -157,7 +172,8 @@ public:
     // The non-empty extensions joined by ",".
     QString GetExtensionText(TtaggerPlugin& Plugin);
 
-    // The plug-in dialog, modal.
+    // The plug-in dialog, modal. Defined with the dialog in hm_ui
+    // (ui/frm_plugins.cpp): only a program that links it can call this.
     void ShowPluginDialog(QWidget* Parent = nullptr);
 
 private:
@@ -172,6 +188,7 @@ private:
 
     QString FPluginFolder;
     QString FSettingsFolder;
+    bool FSettingsReadOnly = false;
     uint32_t FSupportLevel = 0;
     uint32_t FMediaSupportLevel = 0;
     TNotifyEvent FPluginsUpdated;

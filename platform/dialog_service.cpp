@@ -1,8 +1,6 @@
 #include "platform/dialog_service.h"
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QThread>
 #include <atomic>
 
@@ -23,60 +21,23 @@ int NegativeAnswer(uint32_t Flags) {
 
 namespace {
 
-// A QMessageBox can only be shown by a widget application on its own thread.
-bool CanShowWidgets() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-QMessageBox::Icon IconOf(uint32_t Flags) {
-    switch (Flags & MB_ICONMASK) {
-        case MB_ICONERROR:
-            return QMessageBox::Critical;
-        case MB_ICONQUESTION:
-            return QMessageBox::Question;
-        case MB_ICONWARNING:
-            return QMessageBox::Warning;
-        case MB_ICONINFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
-
-struct TbuttonAnswer {
-    QMessageBox::StandardButton Button;
-    int Answer;
-};
-
-std::vector<TbuttonAnswer> ButtonsOf(uint32_t Flags) {
-    switch (Flags & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-            return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-        case MB_ABORTRETRYIGNORE:
-            return {{QMessageBox::Abort, IDABORT},
-                    {QMessageBox::Retry, IDRETRY},
-                    {QMessageBox::Ignore, IDIGNORE}};
-        case MB_YESNOCANCEL:
-            return {{QMessageBox::Yes, IDYES},
-                    {QMessageBox::No, IDNO},
-                    {QMessageBox::Cancel, IDCANCEL}};
-        case MB_YESNO:
-            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        case MB_RETRYCANCEL:
-            return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-        default:
-            return {{QMessageBox::Ok, IDOK}};
-    }
-}
-
 void LogUnshown(const QString& Caption, const QString& Text) {
     LogMessage("Message not shown (" + Caption + "): " + Text);
 }
 
-TqtDialogService& QtService() {
-    static TqtDialogService service;
+TloggingDialogService& LoggingService() {
+    static TloggingDialogService service;
     return service;
+}
+
+std::atomic<IdialogService*>& Default() {
+    static std::atomic<IdialogService*> service{nullptr};
+    return service;
+}
+
+IdialogService* DefaultService() {
+    IdialogService* s = Default().load();
+    return s ? s : &LoggingService();
 }
 
 std::atomic<IdialogService*>& Current() {
@@ -91,32 +52,23 @@ bool OnGuiThread() {
 
 }  // namespace
 
-void TqtDialogService::ShowMessage(const QString& Text) {
-    ShowMessageBox(Text, QGuiApplication::applicationDisplayName(), MB_OK);
+void TloggingDialogService::ShowMessage(const QString& Text) {
+    LogUnshown(QGuiApplication::applicationDisplayName(), Text);
 }
 
-int TqtDialogService::ShowMessageBox(const QString& Text, const QString& Caption, uint32_t Flags) {
-    if (!CanShowWidgets()) {
-        LogUnshown(Caption, Text);
-        return NegativeAnswer(Flags);
-    }
-    QMessageBox box(IconOf(Flags), Caption, Text);
-    const std::vector<TbuttonAnswer> buttons = ButtonsOf(Flags);
-    QMessageBox::StandardButtons set;
-    for (const auto& b : buttons) set |= b.Button;
-    box.setStandardButtons(set);
-    const int pressed = box.exec();
-    for (const auto& b : buttons)
-        if (pressed == b.Button) return b.Answer;
+int TloggingDialogService::ShowMessageBox(const QString& Text, const QString& Caption,
+                                          uint32_t Flags) {
+    LogUnshown(Caption, Text);
     return NegativeAnswer(Flags);
 }
 
-bool TqtDialogService::Confirm(const QString& Text, const QString& Caption) {
-    return ShowMessageBox(Text, Caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+bool TloggingDialogService::Confirm(const QString& Text, const QString& Caption) {
+    LogUnshown(Caption, Text);
+    return false;
 }
 
-void TqtDialogService::ShowError(const QString& Text, const QString& Caption) {
-    ShowMessageBox(Text, Caption, MB_OK | MB_ICONERROR);
+void TloggingDialogService::ShowError(const QString& Text, const QString& Caption) {
+    LogUnshown(Caption, Text);
 }
 
 void TrecordingDialogService::ShowMessage(const QString& Text) {
@@ -140,12 +92,17 @@ void TrecordingDialogService::ShowError(const QString& Text, const QString& Capt
 
 IdialogService* DialogService() {
     IdialogService* s = Current().load();
-    return s ? s : &QtService();
+    return s ? s : DefaultService();
 }
 
 IdialogService* SetDialogService(IdialogService* Service) {
     IdialogService* old = Current().exchange(Service);
-    return old ? old : &QtService();
+    return old ? old : DefaultService();
+}
+
+IdialogService* SetDefaultDialogService(IdialogService* Service) {
+    IdialogService* old = Default().exchange(Service);
+    return old ? old : &LoggingService();
 }
 
 void ShowMessage(const QString& Text) {

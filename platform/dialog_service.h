@@ -1,8 +1,10 @@
 #pragma once
-// Message boxes go through one replaceable service: the program installs the
-// Qt one, tests install a recorder. The free functions below are what the
-// system calls; from any thread but the GUI thread they log the text and
-// answer with the negative result, never showing anything.
+// Message boxes go through one replaceable service. Without widgets the
+// default service logs; a widget program makes the Qt one the default
+// (InstallWidgetDialogService, ui/qt_dialog_service.h); tests install a
+// recorder. The free functions below are what the system calls; from any
+// thread but the GUI thread they log the text and answer with the negative
+// result, never showing anything.
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -45,8 +47,9 @@ class IdialogService {
     virtual void ShowError(const QString& Text, const QString& Caption) = 0;
 };
 
-// Shows QMessageBox dialogs. Without a widget application object it logs.
-class TqtDialogService : public IdialogService {
+// Shows nothing: logs each text and answers with the negative result. The
+// default while no widget service is installed.
+class TloggingDialogService : public IdialogService {
   public:
     void ShowMessage(const QString& Text) override;
     int ShowMessageBox(const QString& Text, const QString& Caption, uint32_t Flags) override;
@@ -82,11 +85,15 @@ class TrecordingDialogService : public IdialogService {
     bool FConfirmAnswer = false;
 };
 
-// The process-wide service (a TqtDialogService until replaced).
+// The process-wide service: the one installed by SetDialogService, else the
+// default one.
 IdialogService* DialogService();
-// Installs Service (not owned; nullptr restores the Qt one) and returns the
-// previous one.
+// Installs Service (not owned; nullptr restores the default one) and returns
+// the previous one.
 IdialogService* SetDialogService(IdialogService* Service);
+// Makes Service (not owned, living until the process ends) the default one;
+// nullptr restores the TloggingDialogService. Returns the previous default.
+IdialogService* SetDefaultDialogService(IdialogService* Service);
 
 // What the system calls.
 void ShowMessage(const QString& Text);

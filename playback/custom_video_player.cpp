@@ -1,6 +1,17 @@
 #include "playback/custom_video_player.h"
 
+#include <QWidget>
+
 #include "foundation/formats/ini_files.h"
+
+void TcustomVideoPlayer::SetParentWindow(QWidget* Control) {
+    FParentWindow = Control;
+    FParentGuard = Control;
+}
+
+QWidget* TcustomVideoPlayer::ParentWindow() const {
+    return FParentGuard ? FParentWindow : nullptr;
+}
 
 void TcustomVideoPlayer::SetEvents(TvideoPlayerEvents* Holder) {
     if (FEvents && FEvents != Holder) RemoveFreeNotification(FEvents);

@@ -1,6 +1,7 @@
 #pragma once
 // TcustomVideoPlayer: the interface of one video output — a media pipeline
 // with its video surface. It reports through a TvideoPlayerEvents holder.
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -27,9 +28,9 @@ public:
     virtual void SetAutoFullScreen(bool Value) = 0;
     virtual bool GetVisible() = 0;
     virtual void SetVisible(bool Value) = 0;
-    // Stores the control (not owned).
-    virtual void SetParentWindow(QWidget* Control) { FParentWindow = Control; }
-    QWidget* ParentWindow() const { return FParentWindow; }
+    // Stores the control (not owned; nullptr once the control is freed).
+    virtual void SetParentWindow(QWidget* Control);
+    QWidget* ParentWindow() const;
     // The pipeline exists with an audio output.
     virtual bool IsReady() = 0;
     // The file loaded, empty when none.
@@ -73,6 +74,9 @@ protected:
 private:
     TvideoPlayerEvents* FEvents = nullptr;
     bool FDoubleClickFullScreen = false;
+    // The window, and a guard that turns null when the window is freed (the
+    // guard is a QObject pointer so this library needs no widget code).
     QWidget* FParentWindow = nullptr;
+    QPointer<QObject> FParentGuard;
     QString FSoundCard;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Readable GoogleTest output for Qt values; included into every test program.
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -15,3 +16,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << ']';
 }
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << b.toHex(' ').toStdString(); }
+// A rectangle as (Left, Top, Right, Bottom), Right and Bottom outside it.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << '(' << r.x() << ", " << r.y() << ", " << r.x() + r.width() << ", " << r.y() + r.height() << ')';
+}

@@ -15,11 +15,15 @@ namespace {
 
 // ---- Tokens ---------------------------------------------------------------
 
-enum class Tk { Space, Word, Number, SString, DString, Bracket, Date, Punct };
+// Generated: text the rewriting adds, which no later rewrite reads.
+enum class Tk { Space, Word, Number, SString, DString, Bracket, Date, Punct, Generated };
 
 struct Token {
     Tk Kind;
     QString Text;
+    qsizetype At = -1;  // where the token's text was in the statement; -1: added
+    qsizetype Size = 0;
+    int Item = -1;  // the result column of the statement's select it belongs to
 };
 
 bool IsWordStart(QChar c) {
@@ -86,7 +90,7 @@ std::vector<Token> Tokenize(const QString& Text) {
             const qsizetype close = Text.indexOf(u'#', j);
             QString date;
             if (close > j && close - j <= 40 && JetDateToSQLite(Text.mid(j, close - j), date)) {
-                out.push_back({Tk::Date, date});
+                out.push_back({Tk::Date, date, i, close + 1 - i});
                 i = close + 1;
                 continue;
             }
@@ -96,7 +100,7 @@ std::vector<Token> Tokenize(const QString& Text) {
                 (c == u'>' && d == u'=') || (c == u'!' && d == u'=') || (c == u'=' && d == u'='))
                 ++j;
         }
-        out.push_back({kind, Text.mid(i, j - i)});
+        out.push_back({kind, Text.mid(i, j - i), i, j - i});
         i = j;
     }
     return out;
@@ -168,15 +172,15 @@ QString Joined(const std::vector<Token>& T) {
 // ---- Rewrites -------------------------------------------------------------
 
 // Double-quoted strings and date literals become SQLite string literals;
-// "&" becomes "||"; DISTINCTROW becomes DISTINCT.
+// DISTINCTROW becomes DISTINCT.
 void RewriteLiterals(std::vector<Token>& T) {
     for (Token& t : T) {
         if (t.Kind == Tk::DString) {
-            t = {Tk::SString, SingleQuoted(DoubleQuotedValue(t.Text))};
+            t.Kind = Tk::SString;
+            t.Text = SingleQuoted(DoubleQuotedValue(t.Text));
         } else if (t.Kind == Tk::Date) {
-            t = {Tk::SString, SingleQuoted(t.Text)};
-        } else if (IsPunct(t, "&")) {
-            t.Text = QStringLiteral("||");
+            t.Kind = Tk::SString;
+            t.Text = SingleQuoted(t.Text);
         } else if (IsWord(t, "distinctrow")) {
             t.Text = QStringLiteral("distinct");
         }
@@ -188,6 +192,210 @@ void RewriteLiterals(std::vector<Token>& T) {
         if ((IsWord(t, "left") || IsWord(t, "right")) && IsPunct(T[sig[k + 1]], "("))
             t.Text = QStringLiteral("hm_") + t.Text.toLower();
     }
+}
+
+// Words that end an operand of "&": keywords of clauses and of operators
+// that bind looser than "&" (comparisons, logic), and the case form.
+bool IsOperandBoundary(const Token& t) {
+    static const char* const words[] = {
+        "select",  "distinct", "all",    "top",     "from",   "where",     "group", "having",
+        "order",   "by",       "limit",  "union",   "except", "intersect", "as",    "into",
+        "on",      "set",      "values", "and",     "or",     "not",       "is",    "like",
+        "between", "in",       "escape", "collate", "glob",   "regexp",    "match", "exists",
+        "case",    "when",     "then",   "else",    "end",    "asc",       "desc",  "join",
+        "inner",   "outer",    "cross",  "natural", "left",   "right",     "using", "with",
+        "xor",     "eqv",      "imp",    "mod"};
+    if (t.Kind != Tk::Word) return false;
+    for (const char* w : words)
+        if (t.Text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// A token a value can begin or end with (besides parentheses).
+bool IsValueToken(const Token& t) {
+    switch (t.Kind) {
+        case Tk::Word:
+            return !IsOperandBoundary(t);
+        case Tk::Bracket:
+        case Tk::Number:
+        case Tk::SString:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Operators that bind tighter than Jet's "&".
+bool IsArithmetic(const Token& t) {
+    return IsPunct(t, "+") || IsPunct(t, "-") || IsPunct(t, "*") || IsPunct(t, "/") ||
+           IsPunct(t, "%") || IsPunct(t, "||");
+}
+
+// Jet's "&" takes Null as empty text, which SQLite's "||" does not: each
+// chain "a & b & c" becomes hm_concat(a, b, c). Its operands reach as far as
+// the operators that bind tighter (arithmetic); a chain whose operands cannot
+// be told falls back to "||".
+void RewriteAmpersand(std::vector<Token>& T) {
+    const std::vector<size_t> sig = Significant(T);
+    const std::vector<long> match = MatchParens(T);
+    const size_t n = sig.size();
+    constexpr size_t none = size_t(-1);
+    std::vector<size_t> sigAt(T.size(), none);  // token position -> significant index
+    for (size_t k = 0; k < n; ++k) sigAt[sig[k]] = k;
+    const auto partner = [&](size_t k) {
+        const long m = match[sig[k]];
+        return m < 0 ? none : sigAt[size_t(m)];
+    };
+    // The significant index after the operand that begins at K; K when none does.
+    const auto operandEnd = [&](size_t k) {
+        size_t p = k, end = k;
+        for (;;) {
+            while (p < n && (IsPunct(T[sig[p]], "-") || IsPunct(T[sig[p]], "+"))) ++p;
+            if (p >= n) return end;
+            const Token& t = T[sig[p]];
+            if (IsPunct(t, "(")) {
+                const size_t close = partner(p);
+                if (close == none) return end;
+                p = close + 1;
+            } else if (IsValueToken(t)) {
+                ++p;
+                while (p + 1 < n && IsPunct(T[sig[p]], ".") && IsName(T[sig[p + 1]])) p += 2;
+                if (t.Kind == Tk::Word && p < n && IsPunct(T[sig[p]], "(")) {
+                    const size_t close = partner(p);
+                    if (close == none) return end;
+                    p = close + 1;
+                }
+            } else {
+                return end;
+            }
+            end = p;
+            if (p >= n || !IsArithmetic(T[sig[p]])) return end;
+            ++p;
+        }
+    };
+    // The significant index where the operand that ends at K begins; none
+    // when it cannot be told.
+    const auto isSign = [&](size_t k) {
+        return IsPunct(T[sig[k]], "-") || IsPunct(T[sig[k]], "+");
+    };
+    const auto endsValue = [&](size_t k) {
+        return IsPunct(T[sig[k]], ")") || IsValueToken(T[sig[k]]) || IsWord(T[sig[k]], "end");
+    };
+    const auto operandStart = [&](size_t k) {
+        size_t p = k;
+        for (;;) {
+            const Token& t = T[sig[p]];
+            size_t start;
+            if (IsPunct(t, ")")) {
+                start = partner(p);
+                if (start == none) return none;
+                if (start > 0 && T[sig[start - 1]].Kind == Tk::Word &&
+                    !IsOperandBoundary(T[sig[start - 1]]))
+                    --start;
+            } else if (IsValueToken(t)) {
+                start = p;
+            } else {
+                return none;
+            }
+            while (start >= 2 && IsPunct(T[sig[start - 1]], ".") && IsName(T[sig[start - 2]]))
+                start -= 2;
+            // Signs that follow no value belong to this operand.
+            while (start > 0 && isSign(start - 1) && !(start >= 2 && endsValue(start - 2))) --start;
+            if (start == 0 || !IsArithmetic(T[sig[start - 1]])) return start;
+            const size_t op = start - 1;
+            // "case ... end" is not followed back.
+            if (op == 0 || IsWord(T[sig[op - 1]], "end")) return none;
+            p = op - 1;
+        }
+    };
+    std::vector<QString> before(T.size()), after(T.size());
+    std::vector<bool> done(n, false);
+    for (size_t k = 0; k < n; ++k) {
+        if (!IsPunct(T[sig[k]], "&") || done[k]) continue;
+        const size_t first = k > 0 ? operandStart(k - 1) : none;
+        size_t last = operandEnd(k + 1);
+        if (first == none || last == k + 1) {
+            T[sig[k]].Text = QStringLiteral("||");
+            continue;
+        }
+        std::vector<size_t> links{k};
+        while (last < n && IsPunct(T[sig[last]], "&")) {
+            const size_t next = operandEnd(last + 1);
+            if (next == last + 1) break;
+            links.push_back(last);
+            last = next;
+        }
+        // SQLite takes up to 127 arguments: a long chain nests calls, each
+        // call's result the first argument of the next.
+        constexpr size_t kArguments = 100;
+        int calls = 1;
+        for (size_t i = 0; i < links.size(); ++i) {
+            const size_t operand = i + 1;  // the operand after this "&"
+            const bool close =
+                operand >= kArguments && (operand - kArguments) % (kArguments - 1) == 0;
+            done[links[i]] = true;
+            T[sig[links[i]]].Kind = Tk::Generated;
+            T[sig[links[i]]].Text = close ? QStringLiteral("),") : QStringLiteral(",");
+            if (close) ++calls;
+        }
+        before[sig[first]].prepend(QStringLiteral("hm_concat(").repeated(calls));
+        after[sig[last - 1]].append(u')');
+    }
+    std::vector<Token> out;
+    out.reserve(T.size() + 2 * n);
+    for (size_t i = 0; i < T.size(); ++i) {
+        if (!before[i].isEmpty()) out.push_back({Tk::Generated, before[i], -1, 0, T[i].Item});
+        out.push_back(std::move(T[i]));
+        if (!after[i].isEmpty()) out.push_back({Tk::Generated, after[i], -1, 0, out.back().Item});
+    }
+    T = std::move(out);
+}
+
+// The result columns of the statement's first top-level select: each token
+// of column N gets Item N. Returns the number of columns.
+int MarkResultColumns(std::vector<Token>& T) {
+    const std::vector<size_t> sig = Significant(T);
+    size_t k = 0;
+    for (int depth = 0; k < sig.size(); ++k) {
+        const Token& t = T[sig[k]];
+        if (IsPunct(t, "("))
+            ++depth;
+        else if (IsPunct(t, ")"))
+            --depth;
+        else if (depth == 0 && IsWord(t, "select"))
+            break;
+    }
+    ++k;
+    if (k < sig.size() && (IsWord(T[sig[k]], "distinct") || IsWord(T[sig[k]], "distinctrow") ||
+                           IsWord(T[sig[k]], "all")))
+        ++k;
+    if (k + 1 < sig.size() && IsWord(T[sig[k]], "top") && T[sig[k + 1]].Kind == Tk::Number) {
+        k += 2;
+        if (k < sig.size() && IsWord(T[sig[k]], "percent")) ++k;
+    }
+    if (k >= sig.size()) return 0;
+    static const char* const ends[] = {"from",  "into",  "where",  "group",     "having", "order",
+                                       "limit", "union", "except", "intersect", "window"};
+    int item = 0, depth = 0;
+    for (size_t i = sig[k]; i < T.size(); ++i) {
+        Token& t = T[i];
+        if (IsPunct(t, "(")) {
+            ++depth;
+        } else if (IsPunct(t, ")")) {
+            if (--depth < 0) break;
+        } else if (depth == 0) {
+            if (IsPunct(t, ",")) {
+                ++item;
+                continue;
+            }
+            if (IsPunct(t, ";")) break;
+            bool end = false;
+            for (const char* w : ends) end = end || IsWord(t, w);
+            if (end) break;
+        }
+        t.Item = item;
+    }
+    return item + 1;
 }
 
 // "+" next to text (a string literal or a text function call) concatenates.
@@ -430,6 +638,25 @@ bool Truth(sqlite3_value* V) {
     }
 }
 
+// Jet's "&": the operands as text, Null taken as empty text; Null when every
+// operand is Null.
+void FnConcat(sqlite3_context* C, int Argc, sqlite3_value** Argv) {
+    const qint64 limit = sqlite3_limit(sqlite3_context_db_handle(C), SQLITE_LIMIT_LENGTH, -1);
+    QByteArray r;
+    bool any = false;
+    for (int i = 0; i < Argc; ++i) {
+        if (sqlite3_value_type(Argv[i]) == SQLITE_NULL) continue;
+        any = true;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(Argv[i]));
+        if (!p) return sqlite3_result_error_nomem(C);
+        const int bytes = sqlite3_value_bytes(Argv[i]);
+        if (r.size() + bytes > limit) return sqlite3_result_error_toobig(C);
+        r.append(p, bytes);
+    }
+    if (!any) return sqlite3_result_null(C);
+    sqlite3_result_text(C, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
 void FnMid(sqlite3_context* C, int Argc, sqlite3_value** Argv) {
     if (AnyNull(Argc, Argv)) return sqlite3_result_null(C);
     const qsizetype start = Count(Argv[1]);
@@ -663,7 +890,9 @@ bool JetDateToSQLite(const QString& Text, QString& Result) {
 TjetStatement TranslateJetSQL(const QString& Jet) {
     TjetStatement result;
     std::vector<Token> tokens = Tokenize(Jet);
+    const int columns = MarkResultColumns(tokens);
     RewriteLiterals(tokens);
+    RewriteAmpersand(tokens);
     RewriteConcatenation(tokens);
     result.IntoTable = RewriteSelectInto(tokens);
     RewriteUpdate(tokens);
@@ -671,6 +900,24 @@ TjetStatement TranslateJetSQL(const QString& Jet) {
     QString tail;
     RewriteTop(tokens, tail);  // last: it writes into ")" and ";" tokens
     result.Sql = Joined(tokens) + tail;
+    // Result columns whose text the rewriting changed keep the text as
+    // written for their names.
+    std::vector<QString> translated(size_t(std::max(columns, 0)));
+    std::vector<qsizetype> from(translated.size(), -1), to(translated.size(), -1);
+    for (const Token& t : tokens) {
+        if (t.Item < 0 || size_t(t.Item) >= translated.size()) continue;
+        const auto c = size_t(t.Item);
+        translated[c] += t.Text;
+        if (t.At < 0) continue;
+        if (from[c] < 0) from[c] = t.At;
+        to[c] = t.At + t.Size;
+    }
+    for (size_t c = 0; c < translated.size(); ++c) {
+        if (from[c] < 0) continue;
+        const QString written = Jet.mid(from[c], to[c] - from[c]).trimmed();
+        const QString sql = translated[c].trimmed();
+        if (!sql.isEmpty() && sql != written) result.ColumnNames.insert(sql, written);
+    }
     return result;
 }
 
@@ -682,6 +929,7 @@ int RegisterJetFunctions(sqlite3* Db) {
         bool Deterministic;
     };
     static const Fn fns[] = {
+        {"hm_concat", -1, FnConcat, true},
         {"mid", 2, FnMid, true},
         {"mid", 3, FnMid, true},
         {"hm_left", 2, FnLeft, true},

@@ -6,7 +6,8 @@
 // Rewritten forms:
 //   select ... into T from ...         -> the select; T comes back in IntoTable
 //   update a, b set a.x=b.y where ...  -> update a set x=b.y from b where ...
-//   a & b, 'x' + b, b + 'x'            -> a || b, 'x' || b, b || 'x'
+//   a & b & c                          -> hm_concat(a, b, c): Null as ""
+//   'x' + b, b + 'x'                   -> 'x' || b, b || 'x'
 //   #12/31/2020#, #2020-12-31 10:00#   -> '2020-12-31', '2020-12-31 10:00:00'
 //   select [distinct] top n ...        -> select [distinct] ... limit n
 //   "text"                             -> 'text'
@@ -14,6 +15,7 @@
 //                                         dropped by the first "alter table T add"
 //   Jet column types (varchar, memo, int, datetime, ...) -> SQLite types;
 //   text columns compare ignoring case (COLLATE NOCASE).
+#include <QHash>
 #include <QString>
 
 struct sqlite3;
@@ -22,6 +24,10 @@ struct TjetStatement {
     QString Sql;         // the SQLite statement
     QString IntoTable;   // "select ... into": the table the rows go into
     QString AlterTable;  // "alter table T add ...": T (placeholder column check)
+    // The result columns of the select whose text the rewriting changed:
+    // SQLite's name of such a column without alias (its SQLite text) -> the
+    // text as written.
+    QHash<QString, QString> ColumnNames;
 };
 
 // The statement in SQLite's dialect. Pure: no database involved.
@@ -33,7 +39,8 @@ QString JetColumnType(const QString& JetType);
 QString JetPlaceholderColumn();
 
 // mid, left, right, ucase, lcase, len, iif, nz, val, cstr, instr, now,
-// year, month, day. Returns the SQLite result code.
+// year, month, day, and hm_concat (Jet's "&"). Returns the SQLite result
+// code.
 int RegisterJetFunctions(sqlite3* Db);
 
 // Date and time text as the database stores it: "yyyy-mm-dd", with

@@ -20,6 +20,27 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// The engine looks at the time budget every so many instructions.
+constexpr int kProgressInstructions = 1000;
+// SQLite's own bound on a statement's UTF-8 bytes: room for three bytes a
+// character and for what the Jet translation adds.
+constexpr int kEngineSQLLength = 4 * MaxSQLLength;
+// How much of a failed statement the application log shows.
+constexpr int kReportedSQLLength = 2000;
+
+const QString& TooLongText() {
+    static const QString text = QStringLiteral("The SQL statement is too long.");
+    return text;
+}
+
+// The statement as an error report shows it: a long one is cut; its length
+// follows.
+QString ReportedSQL(const QString& SQL) {
+    QString r = SQL.size() > kReportedSQLLength
+                    ? SQL.left(kReportedSQLLength) + QStringLiteral("...")
+                    : SQL;
+    return r + QStringLiteral(" - ") + QString::number(SQL.size());
+}
 
 // Files this process has open, with the number of connections on each, and
 // the files waiting to be replaced (new connections wait until that is done,
@@ -125,8 +146,15 @@ QString IntoColumnType(const char* DeclType) {
     return t;
 }
 
-int Authorize(void*, int Action, const char*, const char*, const char*, const char*) {
-    return (Action == SQLITE_ATTACH || Action == SQLITE_DETACH) ? SQLITE_DENY : SQLITE_OK;
+// Jet has no ATTACH: statements from outside must not reach other files. No
+// function may load code or show the engine's addresses.
+int Authorize(void*, int Action, const char*, const char* Function, const char*, const char*) {
+    if (Action == SQLITE_ATTACH || Action == SQLITE_DETACH) return SQLITE_DENY;
+    if (Action == SQLITE_FUNCTION && Function &&
+        (sqlite3_stricmp(Function, "load_extension") == 0 ||
+         sqlite3_stricmp(Function, "fts3_tokenizer") == 0))
+        return SQLITE_DENY;
+    return SQLITE_OK;
 }
 
 QString Identifier(const QString& Name) {
@@ -136,6 +164,37 @@ QString Identifier(const QString& Name) {
 }
 
 }  // namespace
+
+// One statement's run under the connection's time budget: the deadline is
+// the budget less what the statement has had already. Budgets do not nest;
+// an inner one gives the outer one back.
+class TmyAccessDB::Budget {
+public:
+    explicit Budget(const TmyAccessDB& Db, std::chrono::steady_clock::duration Used = {})
+        : FDb(Db),
+          FStart(std::chrono::steady_clock::now()),
+          FWasArmed(Db.FArmed),
+          FWasDeadline(Db.FDeadline) {
+        Db.FDeadline = FStart + std::chrono::milliseconds(Db.FStatementTimeout) - Used;
+        Db.FArmed = true;
+        Db.FTimedOut = false;
+    }
+    ~Budget() {
+        FDb.FArmed = FWasArmed;
+        FDb.FDeadline = FWasDeadline;
+    }
+    Budget(const Budget&) = delete;
+    Budget& operator=(const Budget&) = delete;
+    std::chrono::steady_clock::duration Elapsed() const {
+        return std::chrono::steady_clock::now() - FStart;
+    }
+
+private:
+    const TmyAccessDB& FDb;
+    const std::chrono::steady_clock::time_point FStart;
+    const bool FWasArmed;
+    const std::chrono::steady_clock::time_point FWasDeadline;
+};
 
 // ---- TmyAccessQuery ---------------------------------------------------------
 
@@ -171,9 +230,9 @@ bool TmyAccessQuery::Open() {
         Close();
         return FDatabase->RunSelectInto(*this, into) >= 0;
     }
-    const int rc = sqlite3_step(FStmt);
+    const int rc = FDatabase->Step(FStmt, FUsed);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        FDatabase->Fail(*this, ErrorText(FDatabase->Connection()));
+        FDatabase->Fail(*this, FDatabase->EngineError());
         return false;
     }
     FEof = rc == SQLITE_DONE;
@@ -182,11 +241,11 @@ bool TmyAccessQuery::Open() {
 
 bool TmyAccessQuery::Next() {
     if (!FStmt || FEof) return false;
-    const int rc = sqlite3_step(FStmt);
+    const int rc = FDatabase->Step(FStmt, FUsed);
     if (rc == SQLITE_ROW) return true;
     FEof = true;
     if (rc != SQLITE_DONE) {
-        FDatabase->Fail(*this, ErrorText(FDatabase->Connection()));
+        FDatabase->Fail(*this, FDatabase->EngineError());
         return false;
     }
     return false;
@@ -198,7 +257,8 @@ int TmyAccessQuery::FieldCount() const {
 
 QString TmyAccessQuery::FieldName(int Index) const {
     if (Index < 0 || Index >= FieldCount()) return QString();
-    return QString::fromUtf8(sqlite3_column_name(FStmt, Index));
+    const QString name = QString::fromUtf8(sqlite3_column_name(FStmt, Index));
+    return FColumnNames.value(name, name);
 }
 
 bool TmyAccessQuery::FieldIsNull(int Index) const {
@@ -286,14 +346,22 @@ bool TmyAccessDB::Connect() {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const Budget budget(*this);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        // Reading the schema tells a database from any other file.
-        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_progress_handler(db, kProgressInstructions, Progress, this);
+        sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kEngineSQLLength);
+        // Nothing loads code; the schema is no table to write.
+        rc = sqlite3_enable_load_extension(db, 0);
     }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // Reading the schema tells a database from any other file.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = RegisterJetFunctions(db);
     if (rc == SQLITE_OK) rc = RegisterCsvModule(db, &FLinking);
-    // Jet has no ATTACH: statements from outside must not reach other files.
     if (rc == SQLITE_OK) rc = sqlite3_set_authorizer(db, Authorize, nullptr);
     if (rc != SQLITE_OK) {
         FLastError = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -344,12 +412,49 @@ bool TmyAccessDB::CreateDatabase(const QString& Path) {
     return true;
 }
 
+void TmyAccessDB::SetStatementTimeout(int Milliseconds) {
+    FStatementTimeout = Milliseconds > 0 ? Milliseconds : DefaultStatementTimeout;
+}
+
+int TmyAccessDB::Progress(void* Self) {
+    const auto* db = static_cast<const TmyAccessDB*>(Self);
+    if (!db->FArmed) return 0;
+    if (db->FTimedOut) return 1;
+    if (std::chrono::steady_clock::now() < db->FDeadline) return 0;
+    db->FTimedOut = true;
+    ++db->FTimeOuts;
+    return 1;
+}
+
+int TmyAccessDB::Step(sqlite3_stmt* Stmt, std::chrono::steady_clock::duration& Used) {
+    const Budget budget(*this, Used);
+    const int rc = sqlite3_step(Stmt);
+    Used += budget.Elapsed();
+    return rc;
+}
+
+QString TmyAccessDB::EngineError() const {
+    if (FTimedOut)
+        return QStringLiteral("The statement ran longer than %1 s and was stopped.")
+            .arg(QString::number(FStatementTimeout / 1000.0));
+    return FConnection ? ErrorText(FConnection) : QString();
+}
+
 bool TmyAccessDB::ExecRaw(const QString& SQL) {
     if (!FConnection) return false;
+    if (SQL.size() > MaxSQLLength) {
+        FLastError = TooLongText();
+        return false;
+    }
     char* error = nullptr;
-    const int rc = sqlite3_exec(FConnection, SQL.toUtf8().constData(), nullptr, nullptr, &error);
+    int rc;
+    {
+        const Budget budget(*this);
+        rc = sqlite3_exec(FConnection, SQL.toUtf8().constData(), nullptr, nullptr, &error);
+    }
     if (rc != SQLITE_OK) {
-        FLastError = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        FLastError =
+            FTimedOut ? EngineError() : QString::fromUtf8(error ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
         return false;
     }
@@ -385,24 +490,30 @@ std::unique_ptr<TmyAccessQuery> TmyAccessDB::CreateQuery() {
 
 int TmyAccessDB::Fail(TmyAccessQuery& Query, const QString& Message) {
     FLastError = Message;
-    ReportDBError(Message,
-                  Query.SQL() + QStringLiteral(" - ") + QString::number(Query.SQL().size()));
+    ReportDBError(Message, ReportedSQL(Query.SQL()));
     Query.Close();
     return -1;
 }
 
 bool TmyAccessDB::Prepare(TmyAccessQuery& Query, QString& IntoTable, QString& AlterTable) {
     Query.Close();
-    if (Query.SQL().size() > MaxSQLLength)
-        return Fail(Query, QStringLiteral("The SQL statement is too long.")) >= 0;
-    const TjetStatement st = TranslateJetSQL(Query.SQL());
+    Query.FUsed = {};
+    Query.FColumnNames.clear();
+    // Checked first: translating and parsing a huge text cost time and memory.
+    if (Query.SQL().size() > MaxSQLLength) return Fail(Query, TooLongText()) >= 0;
+    TjetStatement st = TranslateJetSQL(Query.SQL());
     IntoTable = st.IntoTable;
     AlterTable = st.AlterTable;
+    Query.FColumnNames = std::move(st.ColumnNames);
     const QByteArray sql = st.Sql.toUtf8();
     const char* tail = nullptr;
-    const int rc =
-        sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &Query.FStmt, &tail);
-    if (rc != SQLITE_OK) return Fail(Query, ErrorText(FConnection)) >= 0;
+    int rc;
+    {
+        const Budget budget(*this);
+        rc = sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &Query.FStmt, &tail);
+        Query.FUsed += budget.Elapsed();
+    }
+    if (rc != SQLITE_OK) return Fail(Query, EngineError()) >= 0;
     if (!Query.FStmt)
         return Fail(Query, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', "
                                           "'PROCEDURE', 'SELECT', or 'UPDATE'.")) >= 0;
@@ -420,10 +531,10 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
     QStringList names;
     const int n = sqlite3_column_count(Query.FStmt);
     for (int i = 0; i < n; ++i) {
-        QString name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i));
+        const QString written = Query.FieldName(i);
+        QString name = written;
         for (int k = 1; names.contains(name, Qt::CaseInsensitive); ++k)
-            name = QString::fromUtf8(sqlite3_column_name(Query.FStmt, i)) +
-                   QStringLiteral("_%1").arg(k);
+            name = written + QStringLiteral("_%1").arg(k);
         names << name;
         if (i) create += u',';
         create += Identifier(name) + u' ' + IntoColumnType(sqlite3_column_decltype(Query.FStmt, i));
@@ -433,19 +544,34 @@ int TmyAccessDB::RunSelectInto(TmyAccessQuery& Query, const QString& Table) {
     Query.Close();
     if (n == 0) return Fail(Query, QStringLiteral("The query has no columns to store."));
     if (!ExecRaw(create)) return Fail(Query, FLastError);
+    // A select that fails leaves no table behind.
+    const auto failed = [&](const QString& Message) {
+        const int result = Fail(Query, Message);
+        const QString keep = FLastError;
+        ExecRaw(QStringLiteral("drop table ") + Table);
+        FLastError = keep;
+        return result;
+    };
     sqlite3_stmt* insert = nullptr;
     const QByteArray sql = (QStringLiteral("insert into ") + Table + u' ' + select).toUtf8();
-    if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &insert, nullptr) !=
-        SQLITE_OK)
-        return Fail(Query, ErrorText(FConnection));
+    int rc;
+    {
+        const Budget budget(*this, Query.FUsed);
+        rc = sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &insert, nullptr);
+        Query.FUsed += budget.Elapsed();
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(insert);
+        return failed(EngineError());
+    }
     QString error;
     if (!Bind(insert, Query.FParams, error)) {
         sqlite3_finalize(insert);
-        return Fail(Query, error);
+        return failed(error);
     }
-    const int rc = sqlite3_step(insert);
+    rc = Step(insert, Query.FUsed);
     sqlite3_finalize(insert);
-    if (rc != SQLITE_DONE) return Fail(Query, ErrorText(FConnection));
+    if (rc != SQLITE_DONE) return failed(EngineError());
     return sqlite3_changes(FConnection);
 }
 
@@ -453,6 +579,7 @@ void TmyAccessDB::DropPlaceholder(const QString& Table) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql =
         (QStringLiteral("select * from ") + Table + QStringLiteral(" limit 0")).toUtf8();
+    const Budget budget(*this);
     if (sqlite3_prepare_v2(FConnection, sql.constData(), int(sql.size()), &stmt, nullptr) !=
         SQLITE_OK) {
         sqlite3_finalize(stmt);
@@ -482,9 +609,9 @@ int TmyAccessDB::ExecQuery(TmyAccessQuery& Query) {
     const bool readOnly = sqlite3_stmt_readonly(Query.FStmt) != 0;
     int rc;
     do {
-        rc = sqlite3_step(Query.FStmt);
+        rc = Step(Query.FStmt, Query.FUsed);
     } while (rc == SQLITE_ROW && !readOnly);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(Query, ErrorText(FConnection));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(Query, EngineError());
     const int changes = readOnly ? 0 : sqlite3_changes(FConnection);
     Query.Close();
     if (!alter.isEmpty()) DropPlaceholder(alter);
@@ -557,6 +684,7 @@ void TmyAccessDB::InsertOrUpdate(const QString& Table, const QString& KeyField,
 QStringList TmyAccessDB::TableNames() const {
     QStringList names;
     if (!FConnection) return names;
+    const Budget budget(*this);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(FConnection,
                            "select name from sqlite_master where type in ('table','view') and "

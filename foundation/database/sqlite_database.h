@@ -8,14 +8,22 @@
 // No operation raises to its caller: a failed statement gives -1 and sets
 // LastError, and is written to the application log (ReportDBError).
 //
+// Statements from outside (operator SQL, rules, filters) are bounded: a
+// statement longer than MaxSQLLength is refused before it is translated,
+// each statement has a time budget (StatementTimeout) after which it is
+// stopped and fails, functions that load code or show addresses are refused,
+// and the schema cannot be written as a table (SQLite's defensive mode).
+//
 // One TmyAccessDB and its connection are used by one thread; a worker
 // thread opens its own TmyAccessDB on the same file. Connections run in WAL
 // mode, so readers and one writer proceed side by side. While any
 // connection of this process has a file open, ReplaceDatabaseFile waits
 // before renaming a new file over it.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,8 +36,12 @@ struct sqlite3_stmt;
 class TStringList;
 class TmyAccessDB;
 
-// Longer statements are refused (Jet's own limit is about 64,000).
+// Longer statements are refused before translation (Jet's own limit is
+// about 64,000 characters).
 constexpr int MaxSQLLength = 1 << 20;
+// The time one statement may take in the database engine, in milliseconds
+// (the caller's time between its rows does not count).
+constexpr int DefaultStatementTimeout = 5000;
 
 // A statement on a database (the ADO query's role): set SQL (and bound
 // parameters), then ExecSQL, or Open and walk the rows forward.
@@ -59,6 +71,7 @@ public:
     bool Next();
 
     int FieldCount() const;
+    // The column's alias, or the expression as the statement wrote it.
     QString FieldName(int Index) const;
     // The field as text: "" for null or out of range.
     QString FieldAsString(int Index) const;
@@ -73,6 +86,10 @@ private:
     QVariantList FParams;
     sqlite3_stmt* FStmt = nullptr;
     bool FEof = true;
+    // Translated column names -> as written (TjetStatement::ColumnNames).
+    QHash<QString, QString> FColumnNames;
+    // Engine time the open statement has had.
+    std::chrono::steady_clock::duration FUsed{};
 };
 
 class TmyAccessDB : public TObject {
@@ -107,6 +124,15 @@ public:
     // The SQLite connection; nullptr while closed.
     sqlite3* Connection() const { return FConnection; }
     const QString& LastError() const { return FLastError; }
+
+    // Each statement's time budget in milliseconds (DefaultStatementTimeout
+    // unless set; 0 or less sets the default). A statement past it is
+    // stopped: it fails with LastError saying so, and a writing statement
+    // changes nothing.
+    int StatementTimeout() const { return FStatementTimeout; }
+    void SetStatementTimeout(int Milliseconds);
+    // The statements stopped for time since this object was made.
+    int TimeOuts() const { return FTimeOuts; }
 
     bool GetConnected() const { return FConnection != nullptr; }
     bool Connected() const { return GetConnected(); }
@@ -172,8 +198,21 @@ private:
     void DropPlaceholder(const QString& Table);
     // A statement of our own, not translated; true on success.
     bool ExecRaw(const QString& SQL);
+    // One step of Stmt within the budget of a statement that has had Used
+    // so far (Used grows by the step's time).
+    int Step(sqlite3_stmt* Stmt, std::chrono::steady_clock::duration& Used);
+    // The engine's error, or the time-out's when the budget ran out.
+    QString EngineError() const;
+    static int Progress(void* Self);
 
+    class Budget;
     sqlite3* FConnection = nullptr;
+    int FStatementTimeout = DefaultStatementTimeout;
+    // The running statement's budget (kept by Budget, read by Progress).
+    mutable int FTimeOuts = 0;
+    mutable bool FArmed = false;     // a statement is running under its budget
+    mutable bool FTimedOut = false;  // ... and ran out of it
+    mutable std::chrono::steady_clock::time_point FDeadline;
     bool FLinking = false;  // LinkTextTable is making a linked table
     QString FOpenPath;      // canonical path registered while open
     QString FLastError;

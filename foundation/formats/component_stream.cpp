@@ -1,6 +1,7 @@
 #include "foundation/formats/component_stream.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
@@ -23,38 +24,6 @@ void WriteShortString(TbinaryWriter& out, const QString& s) {
     out.WriteBytes(b);
 }
 
-void WriteText(TbinaryWriter& out, const QString& s, bool allowWide) {
-    switch (TextValueType(s, allowWide)) {
-        case vaString: {
-            const QByteArray b = s.toLatin1();
-            out.WriteUInt8(vaString);
-            out.WriteUInt8(uint8_t(b.size()));
-            out.WriteBytes(b);
-            return;
-        }
-        case vaLString: {
-            const QByteArray b = s.toLatin1();
-            out.WriteUInt8(vaLString);
-            out.WriteInt32(int32_t(b.size()));
-            out.WriteBytes(b);
-            return;
-        }
-        case vaWString: {
-            out.WriteUInt8(vaWString);
-            out.WriteInt32(int32_t(s.size()));
-            for (QChar c : s) out.WriteInt16(int16_t(c.unicode()));
-            return;
-        }
-        default: {
-            const QByteArray b = s.toUtf8();
-            out.WriteUInt8(vaUTF8String);
-            out.WriteInt32(int32_t(b.size()));
-            out.WriteBytes(b);
-            return;
-        }
-    }
-}
-
 // The stored ordinal of an integer property (unsigned 32-bit values as their
 // signed pattern).
 int64_t StoredOrdinal(const TpropInfo& p, const Variant& v) {
@@ -74,10 +43,47 @@ TvalueType TextValueType(const QString& Text, bool AllowWide) {
     return vaUTF8String;
 }
 
-void WriteComponentRecord(TbinaryWriter& Out, TObject* Object, const QString& ClassName, const TpropTable* Table) {
+void WriteTextValue(TbinaryWriter& Out, const QString& Text, bool AllowWide) {
+    if (IsAscii(Text)) {
+        if (Text.size() <= 255) {
+            char b[2 + 255];
+            b[0] = char(vaString);
+            b[1] = char(Text.size());
+            for (qsizetype i = 0; i < Text.size(); ++i) b[2 + i] = char(Text[i].unicode());
+            Out.WriteBytes(b, 2 + Text.size());
+        } else {
+            const QByteArray b = Text.toLatin1();
+            Out.WriteUInt8(vaLString);
+            Out.WriteInt32(int32_t(b.size()));
+            Out.WriteBytes(b);
+        }
+        return;
+    }
+    const QByteArray utf8 = Text.toUtf8();
+    if (AllowWide && utf8.size() >= 2 * Text.size()) {
+        Out.WriteUInt8(vaWString);
+        Out.WriteInt32(int32_t(Text.size()));
+        for (QChar c : Text) Out.WriteInt16(int16_t(c.unicode()));
+        return;
+    }
+    Out.WriteUInt8(vaUTF8String);
+    Out.WriteInt32(int32_t(utf8.size()));
+    Out.WriteBytes(utf8);
+}
+
+void WriteComponentHeader(TbinaryWriter& Out, const QString& ClassName) {
     Out.WriteBytes("TPF0", 4);
     WriteShortString(Out, ClassName);
     WriteShortString(Out, QString());
+}
+
+void WriteComponentEnd(TbinaryWriter& Out) {
+    Out.WriteUInt8(0);  // end of properties
+    Out.WriteUInt8(0);  // end of children
+}
+
+void WriteComponentRecord(TbinaryWriter& Out, TObject* Object, const QString& ClassName, const TpropTable* Table) {
+    WriteComponentHeader(Out, ClassName);
     for (const TpropInfo* p : GetPropList(Table)) {
         if (!p->Stored) continue;
         if (p->Kind == TpropKind::StringList) {
@@ -85,7 +91,7 @@ void WriteComponentRecord(TbinaryWriter& Out, TObject* Object, const QString& Cl
             if (!list || list->Count() == 0) continue;
             WriteShortString(Out, QString::fromLatin1(p->Name) + ".Strings");
             Out.WriteUInt8(vaList);
-            for (int i = 0; i < list->Count(); ++i) WriteText(Out, list->Strings(i), false);
+            for (int i = 0; i < list->Count(); ++i) WriteTextValue(Out, list->Strings(i), false);
             Out.WriteUInt8(vaNull);
             continue;
         }
@@ -130,7 +136,7 @@ void WriteComponentRecord(TbinaryWriter& Out, TObject* Object, const QString& Cl
                 const QString s = v.ToString();
                 if (s.isEmpty()) continue;
                 WriteShortString(Out, name);
-                WriteText(Out, s, true);
+                WriteTextValue(Out, s, true);
                 break;
             }
             case TpropKind::Float:
@@ -146,109 +152,241 @@ void WriteComponentRecord(TbinaryWriter& Out, TObject* Object, const QString& Cl
                 break;
         }
     }
-    Out.WriteUInt8(0);  // end of properties
-    Out.WriteUInt8(0);  // end of children
+    WriteComponentEnd(Out);
 }
+
+// ---------------------------------------------------------------- decoding
 
 namespace {
 
-bool ReadShortString(TbinaryReader& in, QString& s) {
+// A short string looked at in place.
+bool ReadShortView(TbinaryReader& in, QByteArrayView& view) {
     uint8_t n;
-    QByteArray b;
-    if (!in.ReadUInt8(n) || !in.ReadBytes(n, b)) return false;
-    s = DecodeAnsiText(b);
-    return true;
+    if (!in.ReadUInt8(n) || n > in.Remaining()) {
+        in.Fail();
+        return false;
+    }
+    view = QByteArrayView(in.Current(), n);
+    return in.Skip(n);
 }
 
-// One value of any type, as a Variant; lists are returned through Lines.
-bool ReadValue(TbinaryReader& in, uint8_t type, Variant& v, QStringList* lines, int depth) {
+// Length-prefixed text bytes looked at in place.
+bool ReadLongView(TbinaryReader& in, const char*& data, qsizetype& size) {
+    int32_t n;
+    if (!in.ReadInt32(n) || n < 0 || n > in.Remaining()) {
+        in.Fail();
+        return false;
+    }
+    data = in.Current();
+    size = n;
+    return in.Skip(n);
+}
+
+// The text of a list item.
+QString ItemText(const TcomponentValue& item) {
+    switch (item.Kind) {
+        case TvalueKind::Text:
+            return item.Text;
+        case TvalueKind::Integer:
+            return QString::number(item.Int);
+        case TvalueKind::Float:
+            return Variant(item.Float).ToString();
+        case TvalueKind::Boolean:
+            return item.Int ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return QString();
+    }
+}
+
+// One value of the given type; V is empty on entry.
+bool ReadValue(TbinaryReader& in, uint8_t type, TcomponentValue& v, int depth) {
+    v.Type = type;
     switch (type) {
-        case vaNull: case vaNil: v = Variant(); return true;
+        case vaNull:
+        case vaNil:
+            return true;
         case vaList: {
             if (depth >= kMaxListDepth) {
                 in.Fail();
                 return false;
             }
+            v.Kind = TvalueKind::List;
             for (;;) {
                 uint8_t t;
                 if (!in.ReadUInt8(t)) return false;
                 if (t == vaNull) return true;
-                Variant item;
-                if (!ReadValue(in, t, item, nullptr, depth + 1)) return false;
-                if (lines) lines->append(item.IsEmpty() ? QString() : item.ToString());
+                TcomponentValue item;
+                if (!ReadValue(in, t, item, depth + 1)) return false;
+                v.Items.append(ItemText(item));
             }
         }
-        case vaInt8: { uint8_t b; if (!in.ReadUInt8(b)) return false; v = Variant(int(int8_t(b))); return true; }
-        case vaInt16: { int16_t i; if (!in.ReadInt16(i)) return false; v = Variant(int(i)); return true; }
-        case vaInt32: { int32_t i; if (!in.ReadInt32(i)) return false; v = Variant(int(i)); return true; }
-        case vaInt64: { int64_t i; if (!in.ReadInt64(i)) return false; v = Variant(static_cast<long long>(i)); return true; }
-        case vaExtended: { double d; if (!in.ReadExtended(d)) return false; v = Variant(d); return true; }
-        case vaDouble: case vaDate: { double d; if (!in.ReadDouble(d)) return false; v = Variant(d); return true; }
+        case vaInt8: {
+            uint8_t x;
+            if (!in.ReadUInt8(x)) return false;
+            v.Kind = TvalueKind::Integer;
+            v.Int = int8_t(x);
+            return true;
+        }
+        case vaInt16: {
+            int16_t x;
+            if (!in.ReadInt16(x)) return false;
+            v.Kind = TvalueKind::Integer;
+            v.Int = x;
+            return true;
+        }
+        case vaInt32: {
+            int32_t x;
+            if (!in.ReadInt32(x)) return false;
+            v.Kind = TvalueKind::Integer;
+            v.Int = x;
+            return true;
+        }
+        case vaInt64: {
+            int64_t x;
+            if (!in.ReadInt64(x)) return false;
+            v.Kind = TvalueKind::Integer;
+            v.Int = x;
+            return true;
+        }
+        case vaExtended:
+            v.Kind = TvalueKind::Float;
+            return in.ReadExtended(v.Float);
+        case vaDouble:
+        case vaDate:
+            v.Kind = TvalueKind::Float;
+            return in.ReadDouble(v.Float);
         case vaSingle: {
             int32_t bits;
             if (!in.ReadInt32(bits)) return false;
             float f;
             std::memcpy(&f, &bits, 4);
-            v = Variant(double(f));
+            v.Kind = TvalueKind::Float;
+            v.Float = double(f);
             return true;
         }
-        case vaCurrency: { int64_t i; if (!in.ReadInt64(i)) return false; v = Variant(double(i) / 10000.0); return true; }
-        case vaString: case vaIdent: { QString s; if (!ReadShortString(in, s)) return false; v = Variant(s); return true; }
-        case vaFalse: v = Variant(false); return true;
-        case vaTrue: v = Variant(true); return true;
-        case vaLString: {
-            int32_t n;
-            QByteArray b;
-            if (!in.ReadInt32(n) || !in.ReadBytes(n, b)) return false;
-            v = Variant(DecodeAnsiText(b));
+        case vaCurrency: {
+            int64_t x;
+            if (!in.ReadInt64(x)) return false;
+            v.Kind = TvalueKind::Float;
+            v.Float = double(x) / 10000.0;
             return true;
         }
+        case vaString:
+        case vaIdent: {
+            QByteArrayView b;
+            if (!ReadShortView(in, b)) return false;
+            v.Kind = TvalueKind::Text;
+            v.Text = DecodeAnsiText(b.data(), b.size());
+            return true;
+        }
+        case vaLString:
         case vaUTF8String: {
-            int32_t n;
-            QByteArray b;
-            if (!in.ReadInt32(n) || !in.ReadBytes(n, b)) return false;
-            v = Variant(QString::fromUtf8(b));
+            const char* data;
+            qsizetype n;
+            if (!ReadLongView(in, data, n)) return false;
+            v.Kind = TvalueKind::Text;
+            v.Text = type == vaLString ? DecodeAnsiText(data, n) : QString::fromUtf8(data, n);
             return true;
         }
         case vaWString: {
             int32_t n;
-            QByteArray b;
-            if (!in.ReadInt32(n) || n < 0 || n > in.Remaining() / 2 || !in.ReadBytes(qsizetype(n) * 2, b)) {
+            if (!in.ReadInt32(n) || n < 0 || n > in.Remaining() / 2) {
                 in.Fail();
                 return false;
             }
+            const auto* p = reinterpret_cast<const unsigned char*>(in.Current());
             QString s(n, Qt::Uninitialized);
-            for (int32_t i = 0; i < n; ++i)
-                s[i] = QChar(char16_t(uint8_t(b[2 * i]) | (uint8_t(b[2 * i + 1]) << 8)));
-            v = Variant(s);
+            QChar* out = s.data();
+            for (int32_t k = 0; k < n; ++k)
+                out[k] = QChar(char16_t(p[2 * k] | (p[2 * k + 1] << 8)));
+            if (!in.Skip(qsizetype(n) * 2)) return false;
+            v.Kind = TvalueKind::Text;
+            v.Text = std::move(s);
             return true;
         }
+        case vaFalse:
+        case vaTrue:
+            v.Kind = TvalueKind::Boolean;
+            v.Int = type == vaTrue ? -1 : 0;
+            return true;
         case vaBinary: {
             int32_t n;
-            if (!in.ReadInt32(n) || !in.Skip(n)) return false;
-            v = Variant();
-            return true;
+            return in.ReadInt32(n) && in.Skip(n);
         }
-        case vaSet: {
-            QStringList names;
+        case vaSet:
+            v.Kind = TvalueKind::Set;
             for (;;) {
-                QString s;
-                if (!ReadShortString(in, s)) return false;
-                if (s.isEmpty()) break;
-                names << s;
+                QByteArrayView name;
+                if (!ReadShortView(in, name)) return false;
+                if (name.isEmpty()) return true;
+                v.Items.append(DecodeAnsiText(name.data(), name.size()));
             }
-            if (lines) *lines = names;
-            v = Variant(names.join(','));
-            return true;
-        }
-        case vaCollection:
-        default:
+        default:  // collections and unknown types
             in.Fail();
             return false;
     }
 }
 
-void Apply(TObject* object, const TpropInfo& p, const Variant& value, const QStringList& items, uint8_t type) {
+}  // namespace
+
+bool TcomponentReader::ReadHeader() {
+    FComplete = false;
+    const char* start = FIn.Current();
+    if (!FIn.Skip(4) || QByteArrayView(start, 4) != "TPF0") {
+        FIn.Fail();
+        return false;
+    }
+    return ReadShortView(FIn, FClassName) && ReadShortView(FIn, FComponentName);
+}
+
+bool TcomponentReader::NextProperty() {
+    if (FComplete) return false;
+    FValue.Kind = TvalueKind::None;
+    FValue.Type = vaNull;
+    FValue.Int = 0;
+    FValue.Float = 0;
+    FValue.Text.clear();
+    FValue.Items.clear();
+    if (!ReadShortView(FIn, FPropName)) return false;
+    if (FPropName.isEmpty()) {  // end of properties, then of children
+        uint8_t endOfChildren;
+        if (!FIn.ReadUInt8(endOfChildren)) return false;
+        if (endOfChildren != 0) {
+            FIn.Fail();
+            return false;
+        }
+        FComplete = true;
+        return false;
+    }
+    uint8_t type;
+    return FIn.ReadUInt8(type) && ReadValue(FIn, type, FValue, 0);
+}
+
+// ---------------------------------------------------------------- properties
+
+namespace {
+
+// A value as the Variant the property setters take.
+Variant ToVariant(const TcomponentValue& v) {
+    switch (v.Kind) {
+        case TvalueKind::Integer:
+            if (v.Type == vaInt64) return Variant(static_cast<long long>(v.Int));
+            return Variant(int(v.Int));
+        case TvalueKind::Float:
+            return Variant(v.Float);
+        case TvalueKind::Text:
+            return Variant(v.Text);
+        case TvalueKind::Boolean:
+            return Variant(v.Int != 0);
+        case TvalueKind::Set:
+            return Variant(v.Items.join(','));
+        default:
+            return Variant();
+    }
+}
+
+void Apply(TObject* object, const TpropInfo& p, const TcomponentValue& stored) {
+    const Variant value = ToVariant(stored);
     try {
         switch (p.Kind) {
             case TpropKind::Integer:
@@ -259,11 +397,12 @@ void Apply(TObject* object, const TpropInfo& p, const Variant& value, const QStr
                 break;
             case TpropKind::Set: {
                 int64_t bits = 0;
-                for (const QString& n : items) {
-                    const int i = GetEnumValue(p, n);
-                    if (i >= 0 && i < 64) bits |= int64_t(1) << i;
-                }
-                SetPropValue(object, p, type == vaSet ? Variant(static_cast<long long>(bits)) : value);
+                if (stored.Kind == TvalueKind::Set)
+                    for (const QString& n : stored.Items) {
+                        const int i = GetEnumValue(p, n);
+                        if (i >= 0 && i < 64) bits |= int64_t(1) << i;
+                    }
+                SetPropValue(object, p, stored.Type == vaSet ? Variant(static_cast<long long>(bits)) : value);
                 break;
             }
             default:
@@ -274,53 +413,39 @@ void Apply(TObject* object, const TpropInfo& p, const Variant& value, const QStr
     }
 }
 
+QString DecodeName(QByteArrayView b) {
+    return DecodeAnsiText(b.data(), b.size());
+}
+
 }  // namespace
 
 bool ReadComponentRecord(TbinaryReader& In, const TcomponentFactory& Create) {
-    QByteArray sig;
-    if (!In.ReadBytes(4, sig) || sig != "TPF0") {
-        In.Fail();
-        return false;
-    }
-    QString className, componentName;
-    if (!ReadShortString(In, className) || !ReadShortString(In, componentName)) return false;
+    TcomponentReader reader(In);
+    if (!reader.ReadHeader()) return false;
     const TpropTable* table = nullptr;
-    TObject* object = Create ? Create(className, table) : nullptr;
-    for (;;) {
-        QString name;
-        if (!ReadShortString(In, name)) return false;
-        if (name.isEmpty()) break;  // end of properties
-        uint8_t type;
-        if (!In.ReadUInt8(type)) return false;
-        Variant value;
-        QStringList items;
-        if (!ReadValue(In, type, value, &items, 0)) return false;
+    TObject* object = Create ? Create(DecodeName(reader.ClassName()), table) : nullptr;
+    while (reader.NextProperty()) {
         if (!object || !table) continue;
-        QString propName = name;
-        const bool listData = name.endsWith(".Strings", Qt::CaseInsensitive);
+        const TcomponentValue& value = reader.Value();
+        QString propName = DecodeName(reader.PropName());
+        const bool listData = propName.endsWith(".Strings", Qt::CaseInsensitive);
         if (listData) propName.chop(8);
         const TpropInfo* p = FindPropInfo(table, propName);
         if (!p || !p->Stored) continue;
         if (p->Kind == TpropKind::StringList) {
-            if (type != vaList) continue;
+            if (value.Type != vaList) continue;
             if (TStringList* list = p->GetList ? p->GetList(object) : nullptr) {
                 list->BeginUpdate();
                 list->Clear();
-                list->AddStrings(items);
+                list->AddStrings(value.Items);
                 list->EndUpdate();
             }
             continue;
         }
-        if (listData || type == vaList || p->ReadOnly()) continue;
-        Apply(object, *p, value, items, type);
+        if (listData || value.Type == vaList || p->ReadOnly()) continue;
+        Apply(object, *p, value);
     }
-    uint8_t endOfChildren;
-    if (!In.ReadUInt8(endOfChildren)) return false;
-    if (endOfChildren != 0) {
-        In.Fail();
-        return false;
-    }
-    return true;
+    return reader.Complete();
 }
 
 void WriteIntegerValue(TbinaryWriter& out, int64_t v) {

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "foundation/runtime/exceptions.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/runtime/log.h"
 #include "foundation/formats/my_csv.h"
@@ -57,10 +58,14 @@ void TfilenameList::CollectFiles(const QString& Folder) {
     if (!dir.exists()) return;
     const QDir::SortFlags byName = QDir::Name | QDir::IgnoreCase;
 
+    // QDir leaves out the names Qt cannot decode (no file of them opens).
+    for (const QString& name : UndecodableFileNames(base))
+        LogMessage(QStringLiteral("Skipped (name not valid UTF-8): ") + base + name);
+
     // Plain files only: QDir leaves out hidden (dot) files unless asked.
     QSet<QString> listed;
     for (int m = 0; m < FMaskList->Count(); ++m) {
-        QString mask = SlashesToBackslashes(FMaskList->Strings(m));
+        QString mask = StoredFileName(FMaskList->Strings(m), true);  // "\" separates folders
         if (mask.isEmpty() || mask.contains('/')) continue;
         if (mask == QLatin1String("*.*")) mask = QStringLiteral("*");
         for (const QString& name : dir.entryList({mask}, QDir::Files, byName)) {

@@ -1,38 +1,16 @@
 #pragma once
-// TMemIniFile: an INI file held in memory. Sections and keys ignore case
-// (ASCII folding, as CompareText), file order is kept and so are comment
-// lines (";"), blank lines and lines that are neither header nor key, so a
-// hand-edited file is written back as it was read: a UTF-8 file without a
-// byte-order mark that uses CR LF and ends with a line break comes back byte
-// for byte after UpdateFile.
+// TMemIniFile: an INI file held in memory, read and changed by the rules of
+// TiniDocument (foundation/formats/ini_document.h): sections and keys ignore
+// case, file order, comments and unknown lines are kept, values are
+// verbatim. A UTF-8 file without a byte-order mark that uses CR LF and ends
+// with a line break comes back byte for byte after UpdateFile.
 //
-// Reading a file:
-// - The bytes are UTF-8 when valid, else Windows-1252; a UTF-8 byte-order
-//   mark is dropped. Lines end at CR LF, CR or LF.
-// - A line whose text, without surrounding blanks, starts with "[" and ends
-//   with "]" opens a section (the name is the text between, without
-//   surrounding blanks). A line starting with ";" is a comment.
-// - Any other line holding "=" inside a section is a key: the key is the text
-//   before the first "=" without surrounding blanks; the value is the text
-//   after that "=" taken verbatim (commas, quotes, further "=" and trailing
-//   blanks stay), with one exception for the hand-written layout
-//   "key = value": when blanks stand before the "=", the blanks right after it
-//   belong to the separator too. The writer puts no blank before "=", so every
-//   value written reads back exactly.
-// - Lines before the first section and lines without "=" are kept but hold
-//   no value. A section that appears twice merges into the first; the first
-//   line of a key repeated in a section wins.
-//
-// Writing: a new key goes after the last key of its section; a new section
-// goes at the end, followed by a blank line. UpdateFile writes UTF-8 with CR
-// LF through a temporary file that is renamed over the old one.
-#include <QHash>
+// The file's bytes are UTF-8 when valid, else Windows-1252. UpdateFile writes
+// UTF-8 with CR LF through a temporary file that is renamed over the old one.
 #include <QString>
 #include <cstdint>
-#include <list>
-#include <memory>
-#include <vector>
 
+#include "foundation/formats/ini_document.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/sysutils.h"
 #include "foundation/runtime/tobject.h"
@@ -114,41 +92,9 @@ class TMemIniFile : public TObject {
     void UpdateFile();
 
   private:
-    enum class LineKind : uint8_t { Other, Header, Key };
-    struct Line {
-        QString Raw;
-        LineKind Kind = LineKind::Other;
-        bool Spaced = false;       // blanks before "=" (the "key = value" layout)
-        qsizetype Eq = 0;          // position of the first "="
-        qsizetype ValueStart = 0;  // where the value begins
-    };
-    using LineIt = std::list<Line>::iterator;
-    struct SectionData {
-        QString Name;
-        std::vector<LineIt> Headers;  // the first is where new keys go
-        QHash<QString, LineIt> Keys;  // folded key -> first line of the key
-        LineIt InsertAfter;           // new keys go after this line
-        bool DuplicateKeys = false;   // some key has more than one line
-    };
-
-    void Parse(const QString& Text);
-    void AddParsedLine(QString Raw, LineIt& LastKey, LineIt& LastNonBlank);
-    void FinishBlock(LineIt LastKey, LineIt LastNonBlank);
-    SectionData* FindSection(const QString& Section) const;
-    SectionData* FindOrAddSection(const QString& Section);
-    const Line* FindKey(const QString& Section, const QString& Ident) const;
-    // The value text of an existing key, or nullptr.
-    bool ReadRaw(const QString& Section, const QString& Ident, QString& Value) const;
-    template <class F>
-    void ForEachSectionLine(const SectionData& S, F&& Fn) const;
-    QString KeyOf(const Line& L) const;
     void LoadFromFile();
 
     QString FFileName;
     bool FPrivateFile = false;
-    std::list<Line> FLines;
-    std::vector<std::unique_ptr<SectionData>> FSections;  // in file order
-    QHash<QString, SectionData*> FSectionMap;             // folded name -> section
-    SectionData* FCurrent = nullptr;                      // section being parsed
-    bool FCurrentIsFirst = false;
+    TiniDocument FDocument;
 };

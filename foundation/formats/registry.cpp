@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "foundation/runtime/exceptions.h"
+#include "foundation/formats/file_names.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/runtime/log.h"
 #include "foundation/lists/string_list.h"
@@ -68,6 +69,9 @@ Tregistry::Tregistry(const QString& FileName)
       FIni(std::make_unique<TMemIniFile>()),
       FState(std::make_unique<Private>()) {
     FIni->Rename(FFileName, false);  // read on first use
+    // Saves stopped before their rename left temporary files behind.
+    const QFileInfo file(FFileName);
+    if (!FFileName.isEmpty()) RemoveStaleTemporaryFiles(file.absolutePath(), {file.fileName()});
 }
 
 Tregistry::~Tregistry() {

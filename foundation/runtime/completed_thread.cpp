@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QPointer>
 #include <exception>
 
 #include "foundation/runtime/log.h"
@@ -29,10 +30,13 @@ void TcompletedThread::run() {
 
 void TcompletedThread::DoTerminate() {
     if (TcompletedThreadList* owner = FOwner.load()) {
-        // Dropped when the list is destroyed first; the list never touches a
-        // thread it no longer holds.
+        // Dropped when the list is destroyed first. The thread may be freed
+        // before the report runs (a sweep frees every ended thread), and a
+        // new one may then take its address: the report names it by a
+        // tracking pointer, which reads nullptr once it is freed.
         QMetaObject::invokeMethod(
-            owner, [owner, self = this] { owner->ThreadCompleted(self); }, Qt::QueuedConnection);
+            owner, [owner, self = QPointer<TcompletedThread>(this)] { owner->ThreadCompleted(self); },
+            Qt::QueuedConnection);
     }
     FFinished.store(true, std::memory_order_release);
 }
@@ -43,10 +47,10 @@ TcompletedThreadList::~TcompletedThreadList() {
     FThreads.clear();
 }
 
-int TcompletedThreadList::Add(TcompletedThread* Thread) {
+int TcompletedThreadList::Add(std::unique_ptr<TcompletedThread> Thread) {
     if (!Thread) return -1;
     Thread->FOwner.store(this);
-    FThreads.emplace_back(Thread);
+    FThreads.push_back(std::move(Thread));
     return int(FThreads.size()) - 1;
 }
 
@@ -91,7 +95,7 @@ void TcompletedThreadList::EndUpdate() {
 void TcompletedThreadList::ThreadCompleted(TcompletedThread* Thread) {
     // The thread is past its work; let it end so that it can be freed too.
     for (const auto& t : FThreads)
-        if (t.get() == Thread) {
+        if (Thread && t.get() == Thread) {
             t->wait(QDeadlineTimer(kEndWaitMs));
             break;
         }

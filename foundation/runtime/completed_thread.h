@@ -55,8 +55,9 @@ class TcompletedThreadList : public QObject, public TObject {
     // Asks every thread to stop, waits for each, frees them.
     ~TcompletedThreadList() override;
 
-    // Takes ownership and becomes the thread's owner; returns the index.
-    int Add(TcompletedThread* Thread);
+    // Takes the thread and becomes its owner; returns the index (-1 for
+    // nullptr).
+    int Add(std::unique_ptr<TcompletedThread> Thread);
     int Count() const { return int(FThreads.size()); }
     // nullptr outside 0..Count-1.
     TcompletedThread* GetThread(int Index) const;
@@ -76,7 +77,8 @@ class TcompletedThreadList : public QObject, public TObject {
 
   private:
     friend class TcompletedThread;
-    // On the list's thread, after Thread reported its end.
+    // On the list's thread, after Thread reported its end (nullptr: the
+    // thread was freed meanwhile).
     void ThreadCompleted(TcompletedThread* Thread);
 
     std::vector<std::unique_ptr<TcompletedThread>> FThreads;

@@ -103,14 +103,15 @@ tmyjvthreadTimer::~tmyjvthreadTimer() {
         FState->Wake.notify_all();
     }
     if (!FWorker) return;
-    if (QThread::currentThread() == FWorker) {
+    if (QThread::currentThread() == FWorker.get()) {
         // Destroyed by its own handler on the worker: the worker ends by
-        // itself and is freed once it has.
-        connect(FWorker, &QThread::finished, FWorker, &QObject::deleteLater);
+        // itself and frees itself once it has (its own event, after run).
+        TtimerWorker* worker = FWorker.release();
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
         return;
     }
     FWorker->wait();
-    delete FWorker;
+    FWorker.reset();
 }
 
 bool tmyjvthreadTimer::Enabled() const {
@@ -127,7 +128,7 @@ void tmyjvthreadTimer::SetEnabled(bool Value) {
         FState->Wake.notify_all();
     }
     if (Value && !FWorker) {
-        FWorker = new TtimerWorker(FState, this);
+        FWorker = std::make_unique<TtimerWorker>(FState, this);
         FWorker->start(FThreadPriority);
     }
 }

@@ -39,6 +39,6 @@ class tmyjvthreadTimer : public QObject, public TObject {
 
   private:
     std::shared_ptr<TtimerState> FState;
-    TtimerWorker* FWorker = nullptr;
+    std::unique_ptr<TtimerWorker> FWorker;
     QThread::Priority FThreadPriority = QThread::NormalPriority;
 };

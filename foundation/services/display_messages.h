@@ -10,27 +10,17 @@
 //
 // Every function may be called from any thread. The catalogue's listeners
 // run on the thread that made the change, after the catalogue's lock has
-// been released; the form functions must run on the GUI thread.
-//
-// Windows are Qt widgets: a component's name is its objectName. Captions
-// are a window's title, the text of a label, button, check box or action,
-// the title of a group box or menu, and the tab text of a tab page. An
-// unnamed object has no key and is skipped.
-// - A frame is a widget whose class derives from one named "TFrame"; it owns
-//   the objects inside it and is always walked in path mode.
-// - A radio group is a group box with a QStringList property "items"; item
-//   I is keyed by the group's key + ".Item" + I.
-// - The owner of an object is the nearest enclosing frame or window (menus
-//   are part of the window that holds them).
+// been released. Windows are registered and translated by the routines of
+// ui/form_texts.h.
 #include <QString>
 #include <initializer_list>
+#include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "foundation/runtime/delphi_format.h"
 #include "foundation/objects/event_lists.h"
-
-class QObject;
-class QWidget;
 
 // The text of ID; "Bad ID: " + ID when the catalogue has none.
 QString GetDisplayMessage(const QString& ID);
@@ -61,17 +51,8 @@ void AddDisplayMessageListener(const TNotifyMethod& Handler);
 void RemoveDisplayMessageListener(const TNotifyMethod& Handler);
 void NotifyDisplayMessagesChanged();
 
-// Adds the form's design-time texts as defaults (texts already present win),
-// in one change: the form's title under its name; its actions and menus;
-// then its widgets in object-tree order (labels, tab pages and check boxes
-// always, group boxes and other buttons when their caption is not empty,
-// radio groups with their items); frames are walked in turn. Separators are
-// never registered.
-void RegisterFormTexts(QWidget* Form, bool UsePath);
-// Replaces the same captions by the catalogue's texts where it has one (a
-// group box or button with an empty caption is left alone; radio group items
-// without a text are kept).
-void TranslateForm(QWidget* Form, bool UsePath);
-// The component's name; in path mode its owner's key + "." + its name (a
-// component without owner: its name).
-QString ComponentKey(const QObject* Component, bool UsePath);
+// Adds every (ID, Text) whose ID is absent, in one change: the first of
+// equal IDs wins, and the listeners hear of it once when something was added.
+void AddDefaultDisplayMessages(const std::vector<std::pair<QString, QString>>& Entries);
+// The texts of IDs looked up in one visit (nullopt for an ID without text).
+std::vector<std::optional<QString>> FindDisplayMessages(const std::vector<QString>& IDs);

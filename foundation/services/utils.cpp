@@ -1,26 +1,21 @@
 #include "foundation/services/utils.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRect>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTextEdit>
-#include <QWidget>
 #include <algorithm>
 #include <atomic>
 
+#include "foundation/formats/file_names.h"
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/lists/string_list.h"
@@ -81,7 +76,7 @@ bool gCursorHidden = false;
 
 }  // namespace
 
-// ---- Screens, cursor, dialogs -------------------------------------------
+// ---- Screens, cursor, actions -------------------------------------------
 
 QScreen* MonitorByIndex(int Index, QScreen* Default) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return Default;
@@ -107,49 +102,6 @@ void ShowMouseCursor(bool Show, const void* Caller) {
     }
 }
 
-bool BrowseForFolder(const QString& Title, const QString& RootFolder, QString& Folder) {
-    if (Folder.isEmpty() || !QFileInfo(Folder).isDir()) Folder.clear();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-
-    QFileDialog dialog(QApplication::activeWindow(), Title, Folder.isEmpty() ? RootFolder : Folder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);  // so it can be placed
-    dialog.adjustSize();
-
-    const QPoint mouse = QCursor::pos();
-    QScreen* screen = QGuiApplication::screenAt(mouse);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    QPoint at = mouse;
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        const QSize size = dialog.frameGeometry().size();
-        at.setX(
-            std::max(area.left(), std::min(mouse.x(), area.left() + area.width() - size.width())));
-        at.setY(
-            std::max(area.top(), std::min(mouse.y(), area.top() + area.height() - size.height())));
-    }
-    dialog.move(at);
-
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
-    Folder = chosen.first();
-    return true;
-}
-
-int GetAbsoluteLeft(const QWidget* Control) {
-    int left = 0;
-    for (const QWidget* w = Control; w; w = w->parentWidget()) left += w->x();
-    return left;
-}
-
-int GetAbsoluteTop(const QWidget* Control) {
-    int top = 0;
-    for (const QWidget* w = Control; w; w = w->parentWidget()) top += w->y();
-    return top;
-}
-
 int ClampedRectWidth(const QRect& R) {
     return std::max(0, R.width());
 }
@@ -164,29 +116,6 @@ void SetActionVisible(QAction* Action, bool Visible, bool KeepEnabled) {
     Action->setEnabled(KeepEnabled || Visible);
 }
 
-void EnableGroupBoxControls(QWidget* Form, QWidget* GroupBox, bool Enable) {
-    if (!GroupBox) return;
-    const QPalette& app = QApplication::palette();
-    for (QWidget* w : GroupBox->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (Form && !Form->isAncestorOf(w)) continue;
-        w->setEnabled(Enable);
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-            qobject_cast<QPlainTextEdit*>(w)) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::Base, app.color(Enable ? QPalette::Base : QPalette::Button));
-            w->setPalette(pal);
-        }
-    }
-}
-
-void EnableChildControls(QWidget* Control, bool Enable) {
-    if (!Control) return;
-    for (QWidget* w : Control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        EnableChildControls(w, Enable);
-        w->setEnabled(Enable);
-    }
-}
-
 // ---- Files, folders, the system ------------------------------------------
 
 QString NormalizeFolderPath(const QString& Path) {
@@ -198,9 +127,7 @@ QString NormalizeUrlPath(const QString& Path) {
 }
 
 QString SlashesToBackslashes(const QString& Path) {
-    QString p = Path;
-    p.replace('\\', '/');
-    return p;
+    return StoredFileName(Path);
 }
 
 QString ParentFolder(const QString& Path) {
@@ -233,7 +160,7 @@ TDateTime GetFileDateTime(const QString& FileName) {
 
 int FindFiles(const QString& Folder, const QString& Mask, TStringList* List) {
     QString folder = Folder;
-    QString mask = SlashesToBackslashes(Mask);
+    QString mask = StoredFileName(Mask, true);  // a mask's "\" separates folders
     const qsizetype slash = mask.lastIndexOf('/');
     if (slash >= 0) {  // a mask with a folder part
         folder = NormalizeFolderPath(folder) + mask.left(slash);

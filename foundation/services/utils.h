@@ -1,7 +1,8 @@
 #pragma once
 // Free routines against the platform and for small text jobs: screens and
-// the mouse cursor, the folder browser, control groups, files and folders,
-// time stamps, version texts, URL and entity coding, mask-based matching.
+// the mouse cursor, actions, files and folders, time stamps, version texts,
+// URL and entity coding, mask-based matching. The routines on widgets (the
+// folder browser, control positions and groups) are in ui/form_utils.h.
 //
 // Paths: "/" is the separator; a "\" in a path or mask is read as "/".
 // Positions in texts are 1-based, 0 meaning "not found".
@@ -16,10 +17,9 @@
 class QAction;
 class QRect;
 class QScreen;
-class QWidget;
 class TStringList;
 
-// ---- Screens, cursor, dialogs -------------------------------------------
+// ---- Screens, cursor, actions -------------------------------------------
 
 // Screen Index of the application, or Default when Index is out of range.
 QScreen* MonitorByIndex(int Index, QScreen* Default);
@@ -30,25 +30,12 @@ void SetCursorOwner(const void* Owner);
 // or shows it again. Ignored when an owner is registered and Caller is not it.
 void ShowMouseCursor(bool Show, const void* Caller = nullptr);
 
-// The folder browser. Folder is cleared first when it is not an existing
-// folder; the dialog starts there (else at RootFolder) at the mouse position,
-// kept inside the screen under the mouse. True with the chosen folder.
-bool BrowseForFolder(const QString& Title, const QString& RootFolder, QString& Folder);
-
-// The position of Control plus those of all its parents.
-int GetAbsoluteLeft(const QWidget* Control);
-int GetAbsoluteTop(const QWidget* Control);
 // Width and height, 0 when negative.
 int ClampedRectWidth(const QRect& R);
 int ClampedRectHeight(const QRect& R);
 
 // Visible := Visible; Enabled := KeepEnabled or Visible.
 void SetActionVisible(QAction* Action, bool Visible, bool KeepEnabled);
-// Enables the direct children of GroupBox that lie inside Form; edit boxes
-// take the base colour when enabled and the button colour when disabled.
-void EnableGroupBoxControls(QWidget* Form, QWidget* GroupBox, bool Enable);
-// Enables every child control of Control, deepest first.
-void EnableChildControls(QWidget* Control, bool Enable);
 
 // ---- Files, folders, the system ------------------------------------------
 

@@ -99,3 +99,27 @@ TEST(JukeboxDataFolder, ScannedLibraryQueuePlayAndReload) {
     FreeTaggerLoader();
     SetDialogService(previous);
 }
+
+// Loading a data folder removes the temporary files that saves stopped
+// before their rename left there, once they are old; nothing else.
+TEST(JukeboxDataFolder, LoadingRemovesStaleTemporaryFiles) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString data = root.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QStringList stale = {"jukebox.dat.AbCdEf", "queue.dat.QwErTy", "1234abcd.dat.XyZabc",
+                               "artists.idx.AbCdEf", "history.txt.AbCdEf",
+                               "jukebox.mdb.AbCdEf.tmp", "jukebox.mdb.AbCdEf.tmp-journal"};
+    const QStringList kept = {"notes.tmp", "song.mp3.123456", "notes.txt.AbCdEf",
+                              "jukebox.mdb-wal", "jukebox.dat.AbC123"};
+    for (const QStringList* names : {&stale, &kept})
+        for (const QString& n : *names)
+            ASSERT_TRUE(testsupport::WriteOldFile(data + "/" + n, 3600));
+    ASSERT_TRUE(testsupport::WriteFileBytes(data + "/playlist.dat.FrEsHh", "x"));  // under way
+
+    TrecordingReporter reporter;
+    auto library = Load(data, reporter);
+    for (const QString& n : stale) EXPECT_FALSE(QFile::exists(data + "/" + n)) << qPrintable(n);
+    for (const QString& n : kept) EXPECT_TRUE(QFile::exists(data + "/" + n)) << qPrintable(n);
+    EXPECT_TRUE(QFile::exists(data + "/playlist.dat.FrEsHh"));
+}

@@ -10,6 +10,7 @@
 #include "foundation/lists/string_objects.h"
 #include "jukebox/db_rules.h"
 #include "jukebox/jukebox_loader.h"
+#include "jukebox/media_database.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "library/audio_tag.h"
 #include "library/dynamic_tag_info.h"
@@ -321,4 +322,29 @@ TEST(JukeboxList, DatabaseRulesFillThePoolAndReportQueryErrors) {
     ASSERT_EQ(f.Reporter.Reports.size(), 1);
     EXPECT_TRUE(f.Reporter.Reports[0].startsWith(
         "Query Error: There is an error in your Random Play Query:\r\n\r\n"));
+}
+
+TEST(JukeboxList, AnEndlessDatabaseRuleIsStoppedAndReportedAsAQueryError) {
+    JukeboxFixture f;
+    f.Library->SetUseDatabase(true);
+    MakeDataFolder(f, false);
+    TlocalJukebox& j = f.Jukebox();
+    ASSERT_EQ(j.CustomGlobal().Count(), 4);
+    f.Library->Database().Database()->SetStatementTimeout(200);
+    j.DBRules().Add(
+        "0 < (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM "
+        "c)");
+    j.SetUseDBQueryRule(true);
+    f.Library->ApplyRandomPlayQuery();
+    ASSERT_EQ(f.Reporter.Reports.size(), 1);
+    EXPECT_TRUE(f.Reporter.Reports[0].startsWith(
+        "Query Error: There is an error in your Random Play Query:\r\n\r\n"));
+    EXPECT_TRUE(f.Reporter.Reports[0].contains("longer than 0.2 s and was stopped"))
+        << f.Reporter.Reports[0].toStdString();
+    // The database answers the next rule.
+    j.DBRules().Clear();
+    j.DBRules().Add("Artist='Abba'");
+    f.Library->ApplyRandomPlayQuery();
+    EXPECT_EQ(j.CustomGlobal().Count(), 2);
+    EXPECT_EQ(f.Reporter.Reports.size(), 1);
 }

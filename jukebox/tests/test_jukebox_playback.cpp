@@ -38,7 +38,8 @@ TEST(JukeboxPlayback, ThreeQueuedTracksPlayInOrderThroughTheFakeSink) {
 
     QStringList log;
     TcustomMediaPlayerEvents events;
-    auto* player = new TdshowPlayer();
+    auto owned = std::make_unique<TdshowPlayer>();
+    TdshowPlayer* player = owned.get();
     events.OnGetNextTagger = [&](TObject*, TaudioTagPtr& Tag) { Tag = jukebox.GetNextTrack(); };
     events.OnPlaybackStart = [&](TObject*, const TaudioTagPtr& Tag) {
         log << "start " + (Tag ? Tag->Title() : QString("none"));
@@ -49,7 +50,7 @@ TEST(JukeboxPlayback, ThreeQueuedTracksPlayInOrderThroughTheFakeSink) {
         QTimer::singleShot(0, [player] { player->Next(); });
     };
     jukebox.SetPlayerEvents(&events);
-    jukebox.SetPlayer(player);
+    jukebox.SetPlayer(std::move(owned));
     TMemIniFile ini;
     player->LoadSettings(ini, "Player");
     ASSERT_TRUE(player->IsReady());

@@ -119,6 +119,20 @@ TEST_F(MediaDatabaseTest, BuildMakesTablesFromTheExports) {
     EXPECT_EQ(LogText(), "");
 }
 
+// A build stopped before its rename leaves its file (and SQLite's journal)
+// beside the database; the next build removes them once they are old.
+TEST_F(MediaDatabaseTest, BuildRemovesStaleBuildFiles) {
+    const QStringList stale = {"jukebox.mdb.AbCdEf.tmp", "jukebox.mdb.AbCdEf.tmp-journal",
+                               "jukebox.mdb.QwErTy"};
+    const QStringList kept = {"notes.tmp", "other.mdb.AbCdEf.tmp", "jukebox.mdb.123456.tmp"};
+    for (const QStringList* names : {&stale, &kept})
+        for (const QString& n : *names)
+            ASSERT_TRUE(testsupport::WriteOldFile(Dir.filePath(n), 3600));
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    for (const QString& n : stale) EXPECT_FALSE(QFile::exists(Dir.filePath(n))) << qPrintable(n);
+    for (const QString& n : kept) EXPECT_TRUE(QFile::exists(Dir.filePath(n))) << qPrintable(n);
+}
+
 TEST_F(MediaDatabaseTest, ArtistsAndAlbums) {
     ASSERT_TRUE(Db.Build(MdbFile, Csv));
     EXPECT_EQ(Names("select Artist || '|' || RealArtist from MappedArtists where Artist in ('The "
@@ -418,4 +432,54 @@ TEST_F(MediaDatabaseTest, ABuildReplacesAnOldAccessFile) {
     EXPECT_FALSE(Db.Open(MdbFile));
     ASSERT_TRUE(Db.Build(MdbFile, Csv));
     EXPECT_EQ(Value("select count(*) from AudioView"), "4");
+}
+
+TEST_F(MediaDatabaseTest, QueriesAndTheBuildRunWithinTheirTimeBudgets) {
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    // An endless query of an operator or a rule is stopped and says why.
+    const QString endless =
+        "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c)";
+    Db.Database()->SetStatementTimeout(200);
+    TStringList names;
+    QString error;
+    EXPECT_FALSE(Db.RunQuery("select " + endless, names, error, false));
+    EXPECT_TRUE(error.contains("longer than 0.2 s")) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(
+        Db.QueryFileNames("Title <> " + endless, QString(), error, false, &names, nullptr));
+    EXPECT_TRUE(error.contains("longer than 0.2 s")) << error.toStdString();
+    EXPECT_EQ(Names("select Title from AudioView where Artist='X'"), QStringList{"Other"});
+
+    // A build whose statement runs out of time keeps the old file.
+    std::vector<Track> many = Tracks;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back(
+            Track(qPrintable(QString("/many/%1.mp3").arg(i)), "T", "A", "B", "Pop", 2000, i % 20));
+    ASSERT_TRUE(mediafixture::WriteExport(Csv, many));
+    QStringList messages;
+    const TlogSink sink = SetLogSink([&](const QString& m) { messages << m; });
+    Db.SetBuildStatementTimeout(1);
+    EXPECT_FALSE(Db.Build(MdbFile, Csv));
+    SetLogSink(sink);
+    EXPECT_TRUE(Db.IsConnected());
+    EXPECT_EQ(Value("select count(*) from Audio"), "6");
+    EXPECT_TRUE(messages.join("\n").contains("was not built")) << messages.join("\n").toStdString();
+    EXPECT_TRUE(QDir(Dir.path()).entryList({"*.tmp"}, QDir::Files).isEmpty());
+    Db.SetBuildStatementTimeout(60000);
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    EXPECT_EQ(Value("select count(*) from Audio"), "5006");
+}
+
+TEST_F(MediaDatabaseTest, JetConcatenationKeepsTracksWithEmptyFields) {
+    // Tracks without an album: "&" takes the missing value as empty text, so
+    // no track drops out of a query that joins fields.
+    Tracks.push_back({"/music/Loose/z.mp3", "Loose", "Nobody", "", "", 0, 0});
+    ASSERT_TRUE(mediafixture::WriteExport(Csv, Tracks));
+    ASSERT_TRUE(Db.Build(MdbFile, Csv));
+    ASSERT_EQ(Value("select count(*) from AudioView where Album is null"), "1");
+    EXPECT_EQ(Value("select count(*) from AudioView where Artist & ' - ' & Album like '% - %'"),
+              "5");
+    EXPECT_EQ(Names("select Artist & ' - ' & Album & GenreString from AudioView where "
+                    "Title='Loose'"),
+              QStringList{"Nobody - "});
 }

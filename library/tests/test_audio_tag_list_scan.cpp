@@ -15,6 +15,7 @@
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 #include "platform/dialog_service.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -427,6 +428,54 @@ TEST_F(ScanTest, ScanLogAndProgress) {
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(Titles(list), QStringList({"A", "B"}));
     EXPECT_TRUE(dialogs.Entries().empty());
+}
+
+// Each folder the scan visits loses the left-over temporary files of its
+// cache, and nothing else.
+TEST_F(ScanTest, ScanRemovesTheCachesStaleTemporaryFiles) {
+    Song("a.fake", "A");
+    Song("sub/b.fake", "B");
+    const QStringList stale = {".zentrova.zbf.AbCdEf", ".zentrova.zbf.QwErTy.tmp",
+                               "sub/.zentrova.zbf.XyZabc.tmp"};
+    const QStringList kept = {"notes.tmp", "song.mp3.123456", "a.fake.AbCdEf",
+                              ".zentrova.zbf.AbC123", "sub/zentrova.zbf.tmp"};
+    for (const QStringList* names : {&stale, &kept})
+        for (const QString& n : *names) ASSERT_TRUE(testsupport::WriteOldFile(Media(n), 3600));
+    ASSERT_TRUE(WriteText(Media(".zentrova.zbf.FrEsHh.tmp"), "x"));  // another scan's, now
+
+    TaudioTagList list;
+    ScanMedia(list);
+    EXPECT_EQ(Titles(list), QStringList({"A", "B"}));
+    for (const QString& n : stale) EXPECT_FALSE(QFile::exists(Media(n))) << qPrintable(n);
+    for (const QString& n : kept) EXPECT_TRUE(QFile::exists(Media(n))) << qPrintable(n);
+    EXPECT_TRUE(QFile::exists(Media(".zentrova.zbf.FrEsHh.tmp")));
+}
+
+// Qt lists no name that is not valid UTF-8 (it could not open it by what it
+// decodes): the scan tells each such file and folder, and counts them.
+TEST_F(ScanTest, NamesThatAreNotUtf8AreReportedNotLost) {
+    Song("a.fake", "A");
+    const QByteArray media = QFile::encodeName(Media()) + '/';
+    testsupport::TrawNames raw;
+    ASSERT_TRUE(raw.File(media + "caf\xe9.fake", "Title=Lost\nArtist=Band\n"));
+    // What Qt decodes that name to: another file, read once.
+    ASSERT_TRUE(raw.File(media + "caf\xef\xbf\xbd.fake", "Title=Other\nArtist=Band\n"));
+    ASSERT_TRUE(raw.Folder(media + "d\xe9"));
+    ASSERT_TRUE(raw.File(media + "d\xe9/x.fake", "Title=Inside\nArtist=Band\n"));
+
+    TaudioTagList list;
+    list.SetLogFile(root.filePath("scan.log"));
+    ScanMedia(list);
+    EXPECT_EQ(Titles(list), QStringList({"A", "Other"}));
+    EXPECT_EQ(list.SkippedFileNames(), 2);
+    const QString log = QString::fromUtf8(ReadAll(root.filePath("scan.log")));
+    const QString path = Media() + "/";
+    EXPECT_TRUE(log.contains("Skipped (name not valid UTF-8): " + path + "caf\\xE9.fake\r\n"))
+        << qPrintable(log);
+    EXPECT_TRUE(log.contains("Skipped (name not valid UTF-8): " + path + "d\\xE9\r\n"))
+        << qPrintable(log);
+    EXPECT_TRUE(log.endsWith("Skipped 2 files or folders whose names are not valid UTF-8\r\n"))
+        << qPrintable(log);
 }
 
 // ---- Merging and pruning

@@ -128,6 +128,37 @@ TEST_F(StatsTest, MalformedLines) {
     EXPECT_EQ(g->FirstSeen(), 0);
 }
 
+// What counts as a statistics file: empty, or at least one line whose six
+// fields are a record's; never a file with a NUL byte.
+TEST(StatsContent, StatisticsFilesAndOthers) {
+    const QByteArray good = "/m/a.mp3|20240101120000|4|12|20240516093015|0|18991230000000\r\n";
+    const struct {
+        QByteArray Bytes;
+        bool Statistics;
+    } cases[] = {
+        {"", true},
+        {"\r\n \r\n", true},
+        {good, true},
+        {"/m/b|c.mp3|20230704235959|-1|0|18991230000000|3|00010101000000", true},
+        {"no bar\r\n/m/x.mp3|garbage\r\n" + good, true},  // one record is enough
+        {"/m/q.mp3|\"20240101120000\"|\"2\"|1|20240101120000|\"0\"|20240101120000\n", true},
+        {"hello world\nsecond line\n", false},
+        {"a|b|c\n1|2|3\n", false},
+        {"C:\\Music\\c.mp3|x|y|z|w|v|u\n", false},
+        {"/m/d.mp3|2024|9|-4|20241301000000|1|20240101120000\n", false},  // no such dates
+        {"/m/e.mp3|20240101120000|3|1|20240101120000|2\n", false},        // five fields
+        {"/m/f.mp3|20240101120000|three|1|20240101120000|2|20240101120000\n", false},
+        {"Filename,Rating,LastPlayed,TimesPlayed,TimesPlayedSession,LastQueued,TimesQueued\r\n"
+         "/m/a.mp3,4,20240516_093015,12,0,00000000_000000,0\r\n",
+         false},  // the CSV mirror
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {good + QByteArray(1, '\0'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TdynamicTagInfoList::IsStatisticsContent(c.Bytes), c.Statistics)
+            << c.Bytes.toStdString();
+}
+
 TEST(StatsDates, TextToDate) {
     const struct {
         const char* Text;

@@ -1,6 +1,7 @@
 // The library's and the jukebox's use of the statistics, through fakes of
-// both: start-up load, saving under the library lock, relinking, the
-// rating-weighted random list and the random rules.
+// both: start-up load, saving under the library lock, the background save
+// from a captured folder, relinking, the rating-weighted random list and
+// the random rules.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -98,6 +99,25 @@ TEST_F(LibraryHostTest, SaveCreatesTheFolderAndHoldsTheLibraryLock) {
     ASSERT_TRUE(back.LoadFromFile(Path("data/dyninfo.dat")));
     EXPECT_EQ(back.FindInfo("/m/a.mp3")->Rating(), 4);
     EXPECT_TRUE(ReadFileBytes(Path("data/dyninfo.csv")).startsWith("Filename,Rating,"));
+}
+
+TEST_F(LibraryHostTest, BackgroundSaveWritesFromTheFolderItWasGiven) {
+    host.Stats.SetExportFileName(QString());
+    host.Stats.SetFileRating("/m/a.mp3", 2);
+    EXPECT_TRUE(SaveStatisticsFiles(host.Stats, QString()));  // no folder: nothing to write
+    std::thread saver([&] {
+        // Neither the host's folder nor its switch is read, nor its lock taken.
+        EXPECT_TRUE(SaveStatisticsFiles(host.Stats, Path("other")));
+    });
+    {
+        std::lock_guard<TlockObject> guard(host.Lock());
+        saver.join();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("data/dyninfo.dat")));
+    TdynamicTagInfoList back;
+    ASSERT_TRUE(back.LoadFromFile(Path("other/dyninfo.dat")));
+    EXPECT_EQ(back.FindInfo("/m/a.mp3")->Rating(), 2);
+    EXPECT_TRUE(ReadFileBytes(Path("other/dyninfo.csv")).startsWith("Filename,Rating,"));
 }
 
 TEST_F(LibraryHostTest, SaveFailureIsReported) {

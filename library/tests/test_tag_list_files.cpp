@@ -16,6 +16,7 @@
 #include "library/tag_list_files.h"
 #include "library/tagger_loader.h"
 #include "platform/dialog_service.h"
+#include "platform/log.h"
 #include "testsupport/test_support.h"
 
 namespace {
@@ -671,6 +672,81 @@ TEST_F(M3U, Export) {
     EXPECT_EQ(FileLines(out).mid(0, 3), QStringList({"#EXTM3U", "/old.mp3", "/m/one.mp3"}));
 
     EXPECT_FALSE(list.ExportM3U(Path("no/folder/x.m3u"), false, false, false));
+}
+
+// A name with a line break has no place in a list of lines: it is left out
+// and logged; a line break in the displayed text becomes a space.
+TEST_F(M3U, ExportLeavesOutNamesWithLineBreaks) {
+    TaudioTagList list;
+    for (const char* name : {"/m/one.mp3", "/m/two\n/etc/passwd", "/m/three\r.mp3", "/m/four.mp3"}) {
+        auto t = BareTag();
+        t->SetFilename(name);
+        t->SetTitle("Line\r\nbreak");
+        list.AddTag(t);
+    }
+    QStringList logged;
+    const TlogSink previous = SetLogSink([&](const QString& m) { logged << m; });
+    const QString out = Path("out.m3u");
+    const bool ok = list.ExportM3U(out, false, false, true);
+    SetLogSink(previous);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(FileLines(out), QStringList({"#EXTM3U", "#EXTINF:0,Line  break", "/m/one.mp3",
+                                           "#EXTINF:0,Line  break", "/m/four.mp3"}));
+    EXPECT_EQ(logged, QStringList({"Left out of the playlist " + out +
+                                       ": \"/m/two\\n/etc/passwd\" (a line break in the file name)",
+                                   "Left out of the playlist " + out +
+                                       ": \"/m/three\\r.mp3\" (a line break in the file name)"}));
+}
+
+// "\" separates folders only in Windows names: drive letters and "\\"
+// names, and relative names of a list written on Windows (CR LF lines).
+TEST_F(M3U, BackslashesSeparateOnlyInWindowsLists) {
+    const QString folder = dir.path() + "/";
+    const struct {
+        QByteArray Bytes;
+        QStringList Names;
+    } cases[] = {
+        {"C:\\Music\\a.mp3\r\n\\\\nas\\x.mp3\r\nsub\\b.mp3\r\n",
+         {folder + "C:/Music/a.mp3", "//nas/x.mp3", folder + "sub/b.mp3"}},
+        {"C:\\Music\\a.mp3\nsub\\b.mp3\n", {folder + "C:/Music/a.mp3", folder + "sub\\b.mp3"}},
+        {"/m/AC\\DC/x.mp3\r\nAC\\DC.mp3\n", {"/m/AC\\DC/x.mp3", folder + "AC/DC.mp3"}},
+        {"/m/AC\\DC/x.mp3\nAC\\DC.mp3\n", {"/m/AC\\DC/x.mp3", folder + "AC\\DC.mp3"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(Path("in.m3u"), c.Bytes));
+        EXPECT_EQ(TaudioTagList::ReadM3UFileNames(Path("in.m3u")), c.Names) << c.Bytes.constData();
+    }
+
+    // This program's own export (CR LF lines) reads back as it was.
+    TaudioTagList list;
+    auto t = BareTag();
+    t->SetFilename("/m/AC\\DC/x.mp3");
+    list.AddTag(t);
+    ASSERT_TRUE(list.ExportM3U(Path("own.m3u"), false, false, true));
+    EXPECT_EQ(TaudioTagList::ReadM3UFileNames(Path("own.m3u")), QStringList({"/m/AC\\DC/x.mp3"}));
+}
+
+TEST_F(TempDir, BackslashesInLinuxNamesSurviveAReload) {
+    TaudioTagList list;
+    list.SetFilename("/lists/AC\\DC.m3u");
+    auto onLinux = BareTag();
+    onLinux->SetFilename("/m/AC\\DC/x.mp3");
+    onLinux->SetRelativePath("AC\\DC/x.mp3");
+    auto onWindows = BareTag();
+    onWindows->SetFilename("C:\\Music\\AC\\a.mp3");
+    onWindows->SetRelativePath("AC\\a.mp3");
+    list.AddTag(onLinux);
+    list.AddTag(onWindows);
+    ASSERT_TRUE(list.SaveToFile(Path("list.dat")));
+
+    TaudioTagList back;
+    ASSERT_TRUE(back.LoadFromFile(Path("list.dat")));
+    EXPECT_EQ(back.Filename(), "/lists/AC\\DC.m3u");
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back.GetTag(0)->Filename(), "/m/AC\\DC/x.mp3");
+    EXPECT_EQ(back.GetTag(0)->RelativePath(), "AC\\DC/x.mp3");
+    EXPECT_EQ(back.GetTag(1)->Filename(), "C:/Music/AC/a.mp3");
+    EXPECT_EQ(back.GetTag(1)->RelativePath(), "AC/a.mp3");
 }
 
 // ---------------------------------------------------------------- CSV

@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 #include <random>
-#include <QTreeWidgetItem>
 
 #include "foundation/formats/binary_stream.h"
 #include "foundation/lists/string_list.h"
@@ -224,35 +223,6 @@ TEST_F(Groupings, MappingListFile) {
     artists.SetMappingListFile(dir.filePath("none.txt"));
     EXPECT_EQ(artists.Mappings().Count(), 0);
     EXPECT_EQ(Lines(artists.MappedNames()), QStringList({"John Smith", "The Band"}));
-}
-
-TEST_F(Groupings, TreeViewNodes) {
-    SetCDROMDrives({"/cdrom/"});
-    TaudioTagAlbumList albums;
-    TaudioTagArtistList artists;
-    for (const auto& t : {Track("/cdrom/a/1.mp3", "Alpha", "Disc"), Track("/m/a/1.mp3", "Alpha", "Hd"),
-                          Track("/cdrom/b/1.mp3", "Beta", "Other")}) {
-        albums.AddTag(t);
-        artists.AddTag(t);
-    }
-    artists.LinkAlbums(albums);
-    QTreeWidgetItem root;
-    albums.AddToTreeView(&root);
-    EXPECT_EQ(root.childCount(), 3);
-    QTreeWidgetItem tree;
-    QTreeWidgetItem* alpha = artists.GetArtistByName("Alpha")->AddToTreeView(&tree, true, false);
-    ASSERT_NE(alpha, nullptr);
-    EXPECT_EQ(alpha->text(0), "Alpha");
-    ASSERT_EQ(alpha->childCount(), 1);  // the CD-only album is left out
-    EXPECT_EQ(alpha->child(0)->text(0), "Hd");
-    EXPECT_EQ(artists.GetArtistByName("Beta")->AddToTreeView(&tree, true, false), nullptr);
-    EXPECT_NE(artists.GetArtistByName("Beta")->AddToTreeView(&tree, false, true), nullptr);
-    // An artist without tags has none off a CD either.
-    TaudioTagArtist empty;
-    empty.SetTitle("Nobody");
-    EXPECT_EQ(empty.AddToTreeView(&tree, true, false), nullptr);
-    EXPECT_NE(empty.AddToTreeView(&tree, true, true), nullptr);
-    SetCDROMDrives({});
 }
 
 TEST_F(Groupings, RenamedGroupsMoveAndAreFoundByTheirNewTitle) {

@@ -1,22 +1,18 @@
 // The tagger loader against real plug-in libraries (the test plug-ins built
-// beside this program), the tag's reading through it, and the plug-in dialog.
+// beside this program) and the tag's reading through it.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include "foundation/runtime/clock.h"
 #include "foundation/formats/ini_files.h"
 #include "foundation/lists/string_list.h"
 #include "library/audio_tag.h"
-#include "library/frm_plugins.h"
 #include "library/tagger_loader.h"
 #include "platform/dialog_service.h"
 #include "platform/log.h"
@@ -110,6 +106,30 @@ TEST_F(LoaderTest, KeepsThePluginsThatMatchTheLevels) {
     EXPECT_EQ(Names(*loader), QStringList({"Alpha", "Beta", "Fake", "Gamma"}));
     loader->SetSupportLevel(2);
     EXPECT_EQ(loader->GetCount(), 0);
+}
+
+// Whether the library is mapped in this process.
+bool Mapped(const QString& LibraryFile) {
+    void* handle = dlopen(QFile::encodeName(LibraryFile).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST_F(LoaderTest, OnlyLibrariesWhoseCodeRanStayMapped) {
+    Install("TAG_fake.so");
+    Install("TAG_noentry.so");
+    Install("Tag_video.so");  // initialised, then let go: its levels do not match
+    {
+        auto loader = MakeLoader(1, 1);
+        EXPECT_EQ(Names(*loader), QStringList({"Fake"}));
+        EXPECT_FALSE(Mapped(PluginFile("TAG_noentry.so")));  // closed at once
+        EXPECT_TRUE(Mapped(PluginFile("Tag_video.so")));
+        loader->Load();  // a reload opens and closes it again
+        EXPECT_FALSE(Mapped(PluginFile("TAG_noentry.so")));
+    }
+    // Unloaded plug-ins keep their code: it may have made objects that live on.
+    EXPECT_TRUE(Mapped(PluginFile("TAG_fake.so")));
+    EXPECT_TRUE(Mapped(PluginFile("Tag_video.so")));
 }
 
 TEST_F(LoaderTest, MediaLevelReloadsOnlyWhenTheKeptSetChanges) {
@@ -254,6 +274,65 @@ TEST_F(LoaderTest, EnabledStateIsPersisted) {
     EXPECT_EQ(loader->GetFilterItem(*loader->GetPlugin(2)), "Fake Files (*.fake)|*.fake");
 }
 
+// The settings file is replaced only when the loader's keys change (a new
+// file renamed over the old one has a new inode); read-only settings are
+// read, wherever they lie, and never written.
+TEST_F(LoaderTest, SettingsAreWrittenOnlyWhenTheyChange) {
+    const auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    InstallAudioPlugins();
+    const QString file = root.filePath("settings/TAG_Settings.ini");
+    MakeLoader().reset();
+    const auto first = inode(file);
+    ASSERT_NE(first, ino_t(0));
+    MakeLoader().reset();
+    EXPECT_EQ(inode(file), first);
+    {
+        auto loader = MakeLoader();
+        loader->GetPlugin(0)->SetEnabled(false);
+    }
+    EXPECT_EQ(TMemIniFile(file).ReadString("Alpha", "Enabled", "?"), "0");
+
+    // Read-only: a change is not saved.
+    {
+        auto loader = MakeLoader();
+        loader->SetSettingsReadOnly(true);
+        EXPECT_FALSE(loader->GetPlugin(0)->Enabled());
+        loader->GetPlugin(0)->SetEnabled(true);
+    }
+    EXPECT_EQ(TMemIniFile(file).ReadString("Alpha", "Enabled", "?"), "0");
+
+    // Without its settings folder the loader reads the plug-in folder's file;
+    // read-only, it writes nothing there.
+    const QString beside = PluginFile("TAG_Settings.ini");
+    for (const QByteArray& text : {QByteArray(), QByteArray("[Fake]\r\nEnabled=0\r\n")}) {
+        QFile::remove(beside);
+        if (!text.isEmpty()) {
+            ASSERT_TRUE(WriteText(beside, text));
+        }
+        {
+            auto loader = std::make_unique<TtaggerLoader>();
+            loader->SetSettingsFolder(root.filePath("no settings"));
+            loader->SetSettingsReadOnly(true);
+            loader->SetSupportLevel(1);
+            loader->SetMediaSupportLevel(1);
+            loader->SetPluginFolder(root.filePath("plugins"));
+            ASSERT_EQ(Names(*loader).last(), "Fake");
+            EXPECT_EQ(loader->GetPlugin(2)->Enabled(), text.isEmpty());
+            loader->GetPlugin(2)->SetEnabled(true);
+        }
+        EXPECT_EQ(QFileInfo::exists(beside), !text.isEmpty());
+        if (!text.isEmpty()) {
+            QFile f(beside);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), text);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("no settings")));
+}
+
 TEST_F(LoaderTest, VersionsAndDuplicateNames) {
     Install("TAG_fake.so");
     Install("TAG_fake.so", "TAG_fake_copy.so");  // the same name again
@@ -344,62 +423,6 @@ TEST_F(LoaderTest, TagReadsThroughTheProgramsLoader) {
     tag->ReadTags();
     EXPECT_EQ(dialogs.Entries().size(), 1u);
     FreeTaggerLoader();
-}
-
-TEST_F(LoaderTest, PluginDialog) {
-    InstallAudioPlugins();
-    auto loader = MakeLoader();
-    TfrmPlugins dialog(loader.get());
-    EXPECT_EQ(dialog.objectName(), "frmPlugins");
-    EXPECT_EQ(dialog.windowTitle(), "Tag Reader Plugins");
-    auto* list = dialog.findChild<QTreeWidget*>("lvPlugins");
-    auto* memo = dialog.findChild<QPlainTextEdit*>("memoInfo");
-    auto* extensions = dialog.findChild<QListWidget*>("lbExtensions");
-    auto* configure = dialog.findChild<QPushButton*>("btnConfigure");
-    auto* close = dialog.findChild<QPushButton*>("btnClose");
-    ASSERT_TRUE(list && memo && extensions && configure && close);
-    EXPECT_EQ(configure->text(), "Con&figure");
-    EXPECT_EQ(close->text(), "&Close");
-    EXPECT_TRUE(close->isDefault());
-    EXPECT_EQ(list->headerItem()->text(0), "Plugin");
-    EXPECT_TRUE(memo->isReadOnly());
-
-    dialog.show();
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(list->topLevelItem(0)->text(0), "Alpha");
-    EXPECT_EQ(list->topLevelItem(2)->checkState(0), Qt::Checked);
-    EXPECT_EQ(extensions->count(), 5);
-
-    list->setCurrentItem(list->topLevelItem(2));
-    dialog.lvPluginsClick();
-    EXPECT_EQ(memo->toPlainText(),
-              "Description          : Fake\n"
-              "Supported File Types : Fake Files\n"
-              "Supported Extensions : fake\n"
-              "Version              : 1.2");
-
-    // Unchecking disables the plug-in at once and keeps the selection.
-    list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-    EXPECT_FALSE(loader->GetPlugin(0)->Enabled());
-    EXPECT_FALSE(loader->FindRecord(Media("a.mp3")));
-    EXPECT_EQ(extensions->count(), 3);
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
-    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
-
-    configure->click();
-    EXPECT_EQ(CountersOf(PluginFile("TAG_fake.so")).Configures, 1);
-    void* handle =
-        dlopen(QFile::encodeName(PluginFile("TAG_fake.so")).constData(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_TRUE(handle);
-    auto lastParent = reinterpret_cast<void* (*)()>(dlsym(handle, "FakeTaggerLastParent"));
-    EXPECT_EQ(lastParent(), static_cast<QWidget*>(&dialog));
-    dlclose(handle);
-
-    list->setCurrentItem(nullptr);
-    dialog.lvPluginsClick();
-    EXPECT_EQ(memo->toPlainText(), "");
-    close->click();
-    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <stdexcept>
 #include <thread>
 
@@ -79,32 +75,59 @@ TEST_F(DialogServiceTest, WorkerThreadCallsAreLoggedNeverShown) {
     EXPECT_TRUE(log[6].contains("worker failed"));
 }
 
-TEST(DialogServiceInstall, NullRestoresTheQtService) {
+TEST(DialogServiceInstall, NullRestoresTheDefaultService) {
+    IdialogService* first = DialogService();
+    EXPECT_NE(dynamic_cast<TloggingDialogService*>(first), nullptr);
     TrecordingDialogService r;
-    IdialogService* qt = SetDialogService(&r);
+    EXPECT_EQ(SetDialogService(&r), first);
     EXPECT_EQ(DialogService(), &r);
     EXPECT_EQ(SetDialogService(nullptr), &r);
-    EXPECT_EQ(DialogService(), qt);
-    EXPECT_NE(dynamic_cast<TqtDialogService*>(qt), nullptr);
+    EXPECT_EQ(DialogService(), first);
+
+    // A new default serves while nothing else is installed, and again once
+    // the installed service is taken away.
+    TrecordingDialogService fallback;
+    EXPECT_EQ(SetDefaultDialogService(&fallback), first);
+    EXPECT_EQ(DialogService(), &fallback);
+    SetDialogService(&r);
+    EXPECT_EQ(DialogService(), &r);
+    EXPECT_EQ(SetDialogService(nullptr), &r);
+    ShowError("to the default", "Error");
+    ASSERT_EQ(fallback.Entries().size(), 1u);
+    EXPECT_EQ(fallback.Entries()[0].Text, "to the default");
+    EXPECT_TRUE(r.Entries().empty());
+    EXPECT_EQ(SetDefaultDialogService(nullptr), &fallback);
+    EXPECT_EQ(DialogService(), first);
 }
 
-// Presses a button of the message box once it is up.
-void PressWhenShown(QMessageBox::StandardButton button) {
-    QTimer::singleShot(10, [button] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return PressWhenShown(button);
-        box->button(button)->click();
-    });
-}
-
-TEST(QtDialogService, MapsButtonsToAnswers) {
-    TqtDialogService qt;
-    PressWhenShown(QMessageBox::No);
-    EXPECT_EQ(qt.ShowMessageBox("Save?", "Editor", MB_YESNOCANCEL), IDNO);
-    PressWhenShown(QMessageBox::Retry);
-    EXPECT_EQ(qt.ShowMessageBox("Again?", "Disk", MB_RETRYCANCEL | MB_ICONWARNING), IDRETRY);
-    PressWhenShown(QMessageBox::Yes);
-    EXPECT_TRUE(qt.Confirm("Sure?", "Queue"));
+// Without a widget service nothing is shown, even on the GUI thread: each
+// text is logged and every box answers as if closed.
+TEST(DialogServiceInstall, DefaultLogsAndAnswersNegatively) {
+    ASSERT_NE(dynamic_cast<TloggingDialogService*>(DialogService()), nullptr);
+    QStringList log;
+    TlogSink old = SetLogSink([&](const QString& m) { log << m; });
+    const struct {
+        uint32_t flags;
+        int answer;
+    } boxes[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL | MB_ICONWARNING, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, IDABORT},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL},
+        {MB_YESNO, IDNO},
+        {MB_RETRYCANCEL | MB_ICONERROR, IDCANCEL},
+    };
+    for (const auto& b : boxes)
+        EXPECT_EQ(ShowMessageBox("box text", "Box", b.flags), b.answer) << b.flags;
+    EXPECT_FALSE(Confirm("Delete?", "Queue"));
+    ShowError("Disk full", "Error");
+    ShowMessage("Hello");
+    SetLogSink(old);
+    ASSERT_EQ(log.size(), 9);
+    EXPECT_TRUE(log[0].contains("Box") && log[0].contains("box text"));
+    EXPECT_TRUE(log[6].contains("Queue") && log[6].contains("Delete?"));
+    EXPECT_TRUE(log[7].contains("Disk full"));
+    EXPECT_TRUE(log[8].contains("Hello"));
 }
 
 }  // namespace

@@ -52,12 +52,15 @@ TVideoPlayer* TdshowPlayer::GetSubPlayer(int Index) const {
 
 void TdshowPlayer::CreateSubPlayers(int Count) {
     if (Count <= 0) return;
-    FComponents.clear();
+    // Built first: a failure leaves the old components in place.
+    std::vector<std::unique_ptr<TVideoPlayer>> components;
+    components.reserve(size_t(Count));
     for (int i = 0; i < Count; ++i) {
         auto component = std::make_unique<TVideoPlayer>();
         component->Graph()->SetIgnoreCDGCompanion(FIgnoreCDGCompanion);
-        FComponents.push_back(std::move(component));
+        components.push_back(std::move(component));
     }
+    FComponents.swap(components);
 }
 
 void TdshowPlayer::SetActiveSubPlayer(int Index) {

@@ -68,6 +68,8 @@ private:
     void GraphComplete(TObject* Sender);
 
     std::unique_ptr<TmyFilterGraph> FGraph;
+    // Freed by this player, unless the parent window it was moved into frees
+    // it first (Qt's ownership of children); it then reads nullptr.
     QPointer<TmyFilterGraphPanel> FSurface;
     bool FStopRequested = false;
 };

@@ -27,7 +27,9 @@ QString Field(QString Text) {
 int Build(const QDir& Folder) {
     const QString csv = Folder.filePath("jukebox.csv");
     if (!QFileInfo(csv).isFile()) {
-        std::fprintf(stderr, "hmtool: no library export \"%s\"\n", csv.toUtf8().constData());
+        std::fprintf(stderr,
+                     "hmtool: no library export \"%s\": run hmtool scan MEDIAFOLDER \"%s\"\n",
+                     csv.toUtf8().constData(), Folder.filePath("jukebox.dat").toUtf8().constData());
         return 1;
     }
     TjukeboxDB db;
@@ -48,11 +50,19 @@ int Build(const QDir& Folder) {
     return 0;
 }
 
-// query: the rows of SQL (Jet SQL welcome), tab-separated, header first.
+// query: the rows of SQL (Jet SQL welcome), tab-separated, header first
+// (each column's alias, or its expression as written). A statement past the
+// database's time budget fails.
 int Query(const QDir& Folder, const QString& Sql) {
     TmyAccessDB db;
     db.DataSource = Folder.filePath("jukebox.mdb");
-    if (!QFileInfo(db.DataSource).isFile() || !db.Connect()) {
+    if (!QFileInfo(db.DataSource).isFile()) {
+        const QByteArray folder = QDir::toNativeSeparators(Folder.path()).toUtf8();
+        std::fprintf(stderr, "hmtool: no jukebox.mdb in %s: run hmtool db build %s\n",
+                     folder.constData(), folder.constData());
+        return 1;
+    }
+    if (!db.Connect()) {
         std::fprintf(stderr, "hmtool: cannot open \"%s\" %s\n", db.DataSource.toUtf8().constData(),
                      db.LastError().toUtf8().constData());
         return 1;

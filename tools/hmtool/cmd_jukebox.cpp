@@ -1,7 +1,5 @@
 // hmtool jukebox.
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "jukebox/jukebox_loader.h"
@@ -12,6 +10,7 @@
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 #include "tools/hmtool/commands.h"
+#include "tools/hmtool/tagger_folder.h"
 
 namespace {
 
@@ -29,12 +28,6 @@ public:
     }
 };
 
-QString TaggerFolder() {
-    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
-}
-
 void PrintLine(const QString& Text) {
     std::printf("%s\n", Text.toUtf8().constData());
 }
@@ -50,8 +43,10 @@ int Usage() {
 // and prints the lists' counts and the next track with its source code.
 // jukebox DATAFOLDER queue FILE...: queues the files (the library's track
 // when it has the file, else the file read through the tagger plug-ins) and
-// saves the queue. jukebox DATAFOLDER next N: takes the next N tracks as if
-// each had started, printing file TAB source code per line.
+// saves the queue; a file that is missing, that no plug-in reads or that the
+// queue refuses is named on standard error and makes the exit code 1.
+// jukebox DATAFOLDER next N: takes the next N tracks as if each had started,
+// printing file TAB source code per line.
 int CmdJukebox(const QStringList& args) {
     if (args.isEmpty() || args[0].startsWith(QLatin1String("--"))) return Usage();
     const QString folder = args[0];
@@ -71,12 +66,8 @@ int CmdJukebox(const QStringList& args) {
         return Usage();
     }
 
-    QTemporaryDir settings;
     TtaggerLoader& tagger = TaggerLoader();
-    tagger.SetSettingsFolder(settings.path());
-    tagger.SetSupportLevel(0xFFFFFFFFu);
-    tagger.SetMediaSupportLevel(0xFFFFFFFFu);
-    if (verb == QLatin1String("queue")) tagger.SetPluginFolder(TaggerFolder());
+    PrepareTaggerLoader(tagger, verb == QLatin1String("queue") ? DefaultTaggerFolder() : QString());
 
     TstderrReporter reporter;
     int result = 0;
@@ -112,20 +103,32 @@ int CmdJukebox(const QStringList& args) {
         } else if (verb == QLatin1String("queue")) {
             for (int i = 2; i < args.size(); ++i) {
                 const QString file = QFileInfo(args[i]).absoluteFilePath();
+                const QByteArray file8 = file.toUtf8();
+                if (!QFileInfo(file).isFile()) {
+                    std::fprintf(stderr, "hmtool: no file \"%s\"\n", file8.constData());
+                    result = 1;
+                    continue;
+                }
                 TaudioTagPtr track;
                 if (!library.FindTrackByFilename(file, track)) {
-                    if (!QFileInfo(file).isFile()) {
-                        std::fprintf(stderr, "hmtool: no file \"%s\"\n", file.toUtf8().constData());
+                    // Read as the library adds a file: refused when no plug-in reads it.
+                    TaudioTagList read;
+                    track = read.AddFile(file);
+                    if (!track) {
+                        QString why = NoTaggerText(tagger, file);
+                        if (why.isEmpty()) why = QStringLiteral("no tags read");
+                        std::fprintf(stderr, "hmtool: %s (\"%s\"): not queued\n",
+                                     why.toUtf8().constData(), file8.constData());
                         result = 1;
                         continue;
                     }
-                    track = std::make_shared<TaudioTag>();
-                    track->SetFilename(file);
-                    track->ReadTags(TtagReadReport::Log);
                 }
                 const int before = jukebox.Queue().Count();
                 library.QueueAdd(track);
-                if (jukebox.Queue().Count() == before) result = 1;
+                if (jukebox.Queue().Count() == before) {
+                    std::fprintf(stderr, "hmtool: \"%s\" not queued\n", file8.constData());
+                    result = 1;
+                }
             }
             if (!jukebox.SaveQueue()) {
                 std::fprintf(stderr, "hmtool: cannot write \"%s\"\n",

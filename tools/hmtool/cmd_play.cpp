@@ -1,8 +1,10 @@
 // hmtool play [--device NAME | --null] FILE...: plays the files one after
 // another through the player and prints one line per event: "start FILE"
 // ("start none" at the end), "state WORD" when the state changes,
-// "time M:SS/M:SS" each second, "finished FILE", "not found FILE". The exit
-// code is 1 when a file was missing.
+// "time M:SS/M:SS" each second, "finished FILE", "not found FILE", and
+// "failed FILE" for a file the player could not open or start (then the next
+// file follows). The player's error texts go to standard error with the file
+// they concern. The exit code is 1 when a file was missing or failed.
 #include "tools/hmtool/commands.h"
 
 #include <QCoreApplication>
@@ -13,9 +15,11 @@
 
 #include "foundation/formats/ini_files.h"
 #include "library/audio_tag.h"
-#include "playback/players/media_devices.h"
+#include "playback/players/gst_filter_graph.h"
 #include "playback/players/gst_player.h"
 #include "playback/players/gst_support.h"
+#include "playback/players/media_devices.h"
+#include "playback/players/video_player.h"
 
 namespace {
 
@@ -74,10 +78,12 @@ int CmdPlay(const QStringList& args) {
 
     TdshowPlayer player;
     TcustomMediaPlayerEvents events;
-    int missing = 0;
+    int failures = 0;    // files missing or failed
+    QString failedFile;  // the file of the last error, until the next track
     int lastSecond = -1;
     TmediaPlayState lastState = psUnknown;
     events.OnGetNextTagger = [&](TObject*, TaudioTagPtr& tag) {
+        failedFile.clear();
         if (queue.empty()) return;
         tag = queue.front();
         queue.pop_front();
@@ -86,6 +92,16 @@ int CmdPlay(const QStringList& args) {
         lastSecond = -1;
         if (tag) {
             Print("start " + tag->Filename());
+            if (failedFile.isEmpty()) return;
+            // A missing file is reported next (OnFileNotFound clears the
+            // failure); any other failure ends the track here.
+            QTimer::singleShot(0, qApp, [&, file = tag->Filename()] {
+                if (failedFile != file) return;
+                failedFile.clear();
+                ++failures;
+                Print("failed " + file);
+                player.Next();
+            });
         } else {
             Print("start none");
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -97,7 +113,8 @@ int CmdPlay(const QStringList& args) {
         QTimer::singleShot(0, qApp, [p] { p->Next(); });
     };
     events.OnFileNotFound = [&](TObject* sender, const TaudioTagPtr& tag) {
-        ++missing;
+        failedFile.clear();
+        ++failures;
         Print("not found " + (tag ? tag->Filename() : QString()));
         auto* p = static_cast<TdshowPlayer*>(sender);
         QTimer::singleShot(0, qApp, [p] { p->Next(); });
@@ -122,9 +139,24 @@ int CmdPlay(const QStringList& args) {
         std::fprintf(stderr, "hmtool: no audio output could be prepared\n");
         return 1;
     }
+    // The player's error texts name no file: the file it was opening is
+    // added. A file that fails while its track starts is skipped.
+    for (int i = 0; i < player.SubPlayerCount(); ++i) {
+        TmyFilterGraph* graph = player.GetSubPlayer(i)->Graph();
+        graph->OnError = [&failedFile, graph](TObject*, const QString& message) {
+            const QString file = graph->RequestedFile();
+            if (file.isEmpty()) {
+                std::fprintf(stderr, "Player: %s\n", message.toUtf8().constData());
+                return;
+            }
+            std::fprintf(stderr, "Player: %s (\"%s\")\n", message.toUtf8().constData(),
+                         file.toUtf8().constData());
+            failedFile = file;
+        };
+    }
     player.SetEvents(&events);
     QTimer::singleShot(0, qApp, [&player] { player.Next(); });
     QCoreApplication::exec();
     player.SetEvents(nullptr);
-    return missing ? 1 : 0;
+    return failures ? 1 : 0;
 }

@@ -1,29 +1,27 @@
 // hmtool scan.
-#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "jukebox/jukebox_list.h"
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 #include "tools/hmtool/commands.h"
-
-// The folder of the tagger plug-ins built beside this program, or the one
-// named by HARMOLINA_TAGGER_DIR.
-static QString ScanPluginFolder() {
-    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
-}
+#include "tools/hmtool/tagger_folder.h"
 
 // scan [--plugins DIR] FOLDER OUT.dat: reads FOLDER and its subfolders as
 // the library does (each folder's cache file "zentrova.zbf" used when it is
 // up to date and written when it is not), saves the tags as a tag-list file
-// and prints "N folders, M tags". Exit code 1 when the folder or the
-// plug-ins are missing or the file could not be written.
+// and prints "N folders, M tags" (and ", K names skipped (not valid
+// UTF-8)" when files or folders had names Qt cannot decode). An OUT
+// named jukebox.dat is a data folder's library: the library export
+// jukebox.csv (what "hmtool db build" reads) is written beside it, as the
+// program writes it. Exit code 1 when the folder or the plug-ins are
+// missing or a file could not be written.
 int CmdScan(const QStringList& args) {
     QStringList rest = args;
-    QString plugins = ScanPluginFolder();
+    QString plugins = DefaultTaggerFolder();
     if (rest.size() >= 2 && rest[0] == QLatin1String("--plugins")) {
         plugins = rest[1];
         rest = rest.mid(2);
@@ -56,11 +54,22 @@ int CmdScan(const QStringList& args) {
     list.SetOnDirProcess([&](TObject*, const QString&) { ++folders; });
     list.ScanFolders({folder}, false, false, nullptr);
     const bool saved = list.SaveToFile(out);
+    QString csv;
+    bool exported = true;
+    if (saved && QFileInfo(out).fileName() == QLatin1String("jukebox.dat")) {
+        csv = QFileInfo(out).dir().filePath(QStringLiteral("jukebox.csv"));
+        exported = TcustomJukeboxList::ExportLibraryCSV(csv, list, nullptr, nullptr);
+    }
     FreeTaggerLoader();
-    if (!saved) {
-        std::fprintf(stderr, "hmtool: cannot write \"%s\"\n", out.toUtf8().constData());
+    if (!saved || !exported) {
+        std::fprintf(stderr, "hmtool: cannot write \"%s\"\n",
+                     (saved ? csv : out).toUtf8().constData());
         return 1;
     }
-    std::printf("%d folders, %d tags\n", folders, list.Count());
+    std::printf("%d folders, %d tags", folders, list.Count());
+    // Names Qt cannot decode (each is logged).
+    if (list.SkippedFileNames() > 0)
+        std::printf(", %d names skipped (not valid UTF-8)", list.SkippedFileNames());
+    std::printf("\n");
     return 0;
 }

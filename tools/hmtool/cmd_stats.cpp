@@ -1,4 +1,5 @@
 // hmtool stats.
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -12,7 +13,9 @@ static QString DateText(TDateTime value) {
 }
 
 // stats FILE: the records of a statistics file in list order, one line each,
-// fields separated by tabs under a header line, then the record count.
+// fields separated by tabs under a header line, then the record count. A
+// file that is not a statistics file (TdynamicTagInfoList::IsStatisticsContent)
+// is refused; an empty file is a valid one without records.
 int CmdStats(const QStringList& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: hmtool stats FILE\n");
@@ -25,6 +28,14 @@ int CmdStats(const QStringList& args) {
     TdynamicTagInfoList stats;
     if (!stats.LoadFromFile(args[0])) {
         std::fprintf(stderr, "hmtool: cannot read \"%s\"\n", args[0].toUtf8().constData());
+        return 1;
+    }
+    // Read again for the check: LoadFromFile has bounded the size.
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly) ||
+        !TdynamicTagInfoList::IsStatisticsContent(file.read(TdynamicTagInfoList::MaxFileSize))) {
+        std::fprintf(stderr, "hmtool: \"%s\" is not a statistics file\n",
+                     args[0].toUtf8().constData());
         return 1;
     }
     std::printf("Filename\tRating\tTimesPlayed\tLastPlayed\tTimesQueued\tLastQueued\tFirstSeen\n");

@@ -1,9 +1,7 @@
 // hmtool tags.
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <vector>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "foundation/runtime/clock.h"
@@ -11,6 +9,7 @@
 #include "library/audio_tag.h"
 #include "library/tagger_loader.h"
 #include "tools/hmtool/commands.h"
+#include "tools/hmtool/tagger_folder.h"
 
 // One value on one line: line breaks are written as "\n".
 static QString OneLine(QString text) {
@@ -32,14 +31,6 @@ static void PrintFields(TaudioTag& tag, const QString& file) {
         std::printf("%s\n", OneLine(tag.ExtraFields()[i]).toUtf8().constData());
 }
 
-// The folder of the tagger plug-ins built beside this program, or the one
-// named by HARMOLINA_TAGGER_DIR.
-static QString DefaultPluginFolder() {
-    const QByteArray env = qgetenv("HARMOLINA_TAGGER_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + "/../../plugins/taggers";
-}
-
 // The extra fields exactly as the plug-in hands them out, with its text flag.
 static void PrintRawExtraFields(TaggerRecord* record) {
     if (!record || !record->GetExtraFieldCount || !record->GetExtraField) return;
@@ -56,14 +47,15 @@ static void PrintRawExtraFields(TaggerRecord* record) {
 }
 
 // tags [--raw] [--plugins DIR] FILE...: every field of the tag each file
-// gives through the tagger plug-ins of DIR (all of them enabled, their
-// default settings), as Name=Value lines in published order, then the extra
-// fields, then (with --raw) the extra fields as the plug-in returned them,
-// then an empty line. Exit code 1 when a file gave no tags.
+// gives through the tagger plug-ins of DIR (with the user's tagger settings,
+// see PrepareTaggerLoader), as Name=Value lines in published order, then the
+// extra fields, then (with --raw) the extra fields as the plug-in returned
+// them, then an empty line. A file whose format no plug-in reads is named on
+// standard error and gets no lines. Exit code 1 when a file gave no tags.
 int CmdTags(const QStringList& args) {
     QStringList rest = args;
     bool raw = false;
-    QString folder = DefaultPluginFolder();
+    QString folder = DefaultTaggerFolder();
     while (!rest.isEmpty() && rest[0].startsWith(QLatin1String("--"))) {
         if (rest[0] == QLatin1String("--raw")) {
             raw = true;
@@ -79,18 +71,21 @@ int CmdTags(const QStringList& args) {
         std::fprintf(stderr, "usage: hmtool tags [--raw] [--plugins DIR] FILE...\n");
         return 2;
     }
-    QTemporaryDir settings;  // the tool leaves no settings file behind
     TtaggerLoader loader;
-    loader.SetSettingsFolder(settings.path());
-    loader.SetSupportLevel(0xFFFFFFFFu);
-    loader.SetMediaSupportLevel(0xFFFFFFFFu);
-    loader.SetPluginFolder(folder);
+    PrepareTaggerLoader(loader, folder);
     if (loader.GetCount() == 0) {
         std::fprintf(stderr, "hmtool: no tagger plug-in in \"%s\"\n", folder.toUtf8().constData());
         return 1;
     }
     int result = 0;
     for (const QString& file : rest) {
+        const QString noTagger = NoTaggerText(loader, file);
+        if (!noTagger.isEmpty()) {
+            std::fprintf(stderr, "hmtool: %s (\"%s\")\n", noTagger.toUtf8().constData(),
+                         file.toUtf8().constData());
+            result = 1;
+            continue;
+        }
         auto tag = std::make_shared<TaudioTag>();
         tag->SetFilename(file);
         if (TtaggerRecordRef record = loader.ReadTags(file, TtagReadReport::Log)) {

@@ -16,3 +16,4 @@ int CmdScan(const QStringList& args);
 int CmdGroups(const QStringList& args);
 int CmdDb(const QStringList& args);
 int CmdJukebox(const QStringList& args);
+int CmdGallery(const QStringList& args);

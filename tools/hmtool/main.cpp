@@ -2,6 +2,7 @@
 // Each subcommand prints plain, stable text; the table below lists them.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -29,7 +30,9 @@ const Tcommand kCommands[] = {
      CmdEval},
     {"query", "QUERY FILE.csv", "the rows a SELECT/ORDERBY/DISTINCT/TOP query selects from a CSV file", CmdQuery},
     {"tags", "[--raw] [--plugins DIR] FILE...",
-     "every field of the tag of each FILE read through the tagger plug-ins of DIR", CmdTags},
+     "every field of the tag of each FILE read through the tagger plug-ins of DIR, with the "
+     "settings of ~/.config/harmolina/TAG_Settings.ini",
+     CmdTags},
     {"stats", "FILE", "the play-statistics records of a statistics file (dyninfo.dat)", CmdStats},
     {"groups", "[--decades] FILE.dat",
      "the albums, artists, genres and years (or decades) of a saved tag list with their track counts",
@@ -41,15 +44,22 @@ const Tcommand kCommands[] = {
      CmdDump},
     {"m3u", "IN.dat OUT.m3u", "export the tag list of IN.dat as an extended M3U playlist", CmdM3U},
     {"scan", "[--plugins DIR] FOLDER OUT.dat",
-     "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list file", CmdScan},
+     "read a folder tree through the tagger plug-ins (with the folder caches) into a tag-list "
+     "file; an OUT.dat named jukebox.dat also gets the library export jukebox.csv beside it",
+     CmdScan},
     {"db", "build DATAFOLDER | query DATAFOLDER SQL",
-     "build jukebox.mdb from the folder's jukebox.csv and dyninfo.csv, or print the rows of an SQL "
-     "statement (Jet SQL accepted) tab-separated, header first",
+     "build jukebox.mdb from the folder's jukebox.csv (written by scan ... DATAFOLDER/jukebox.dat) "
+     "and dyninfo.csv, or print the rows of an SQL statement (Jet SQL accepted) tab-separated, "
+     "header first (a column without alias headed by its expression as written)",
      CmdDb},
     {"jukebox", "DATAFOLDER [queue FILE... | next N]",
      "load a data folder: the lists' counts and the next track TAB its source code; queue files "
      "and save; or take the next N tracks as if started (file TAB source code)",
      CmdJukebox},
+    {"gallery", "DIR",
+     "draw sample sheets of the painting, nine-part, state-strip, tinting and layout routines into "
+     "PNG files in DIR (offscreen)",
+     CmdGallery},
 };
 
 void PrintHelp() {
@@ -75,7 +85,11 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The gallery draws text: a GUI application, offscreen unless told otherwise.
+    const bool gui = argc > 1 && std::strcmp(argv[1], "gallery") == 0;
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(argc, argv)
+                                          : gui   ? new QGuiApplication(argc, argv)
                                                   : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

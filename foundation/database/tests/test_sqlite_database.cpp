@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "foundation/services/app_log.h"
@@ -358,7 +360,7 @@ TEST(JetTranslation, Forms) {
         const char* Jet;
         const char* Sql;
     } cases[] = {
-        {"select \"it's\" & Name from T", "select 'it''s' || Name from T"},
+        {"select \"it's\" & Name from T", "select hm_concat('it''s' , Name) from T"},
         {"select a + b, a + 'x' from T", "select a + b, a || 'x' from T"},
         {"select * from T where D=#1/2/2003#", "select * from T where D='2003-01-02'"},
         {"select * from T where D<#2003-01-02 1:02:03 PM#",
@@ -380,12 +382,29 @@ TEST(JetTranslation, Forms) {
         {"select left(A,1), Right (A,2) from T left join U on T.k=U.k",
          "select hm_left(A,1), hm_right (A,2) from T left join U on T.k=U.k"},
         {"select * from T where A = #not a date#", "select * from T where A = #not a date#"},
+        // "&" reaches as far as arithmetic binds, no farther than comparison and logic.
+        {"select x from T where a & b = 'c' and not d & e",
+         "select x from T where hm_concat(a , b) = 'c' and not hm_concat(d , e)"},
+        {"select -a * b & T.c & f(x, y) & (1) - 2 as z from T",
+         "select hm_concat(-a * b , T.c , f(x, y) , (1) - 2) as z from T"},
+        {"update T set A = B & 'x', C = 1 where D = 2",
+         "update T set A = hm_concat(B , 'x'), C = 1 where D = 2"},
+        {"select iif(a, b & c, d) & e", "select hm_concat(iif(a, hm_concat(b , c), d) , e)"},
+        // Operands it cannot tell keep SQLite's "||".
+        {"select case when a then 'x' end & 'y'", "select case when a then 'x' end || 'y'"},
+        {"select a & from T", "select a || from T"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TranslateJetSQL(c.Jet).Sql.simplified(), QString(c.Sql).simplified()) << c.Jet;
     EXPECT_EQ(TranslateJetSQL("select A into [New T] from T").IntoTable, "[New T]");
     EXPECT_EQ(TranslateJetSQL("insert into N select A from T").IntoTable, "");
     EXPECT_EQ(TranslateJetSQL("alter table Q add X int").AlterTable, "Q");
+    // Result columns changed by the rewriting keep their written text as names.
+    const TjetStatement named =
+        TranslateJetSQL("select distinct top 3 left(A,1), A & B as C, A & B , D from T");
+    EXPECT_EQ(named.ColumnNames.value("hm_left(A,1)"), "left(A,1)");
+    EXPECT_EQ(named.ColumnNames.value("hm_concat(A , B)"), "A & B");
+    EXPECT_FALSE(named.ColumnNames.contains("D"));
     // Unterminated quotes and brackets end the text without harm.
     EXPECT_EQ(TranslateJetSQL("select 'abc").Sql, "select 'abc");
     EXPECT_EQ(TranslateJetSQL("select \"abc").Sql, "select 'abc'");
@@ -455,4 +474,211 @@ TEST_F(AccessDbTest, AnyStatementTextIsSafe) {
         Db.ExecSQL(sql);
     }
     EXPECT_EQ(Db.QueryValue("select 1"), "1");
+}
+
+namespace {
+
+const char* const kEndless =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c";
+
+}  // namespace
+
+TEST(AccessDbSettings, StatementsHaveAFewSecondsByDefault) {
+    TmyAccessDB db;
+    EXPECT_EQ(db.StatementTimeout(), DefaultStatementTimeout);
+    EXPECT_GE(DefaultStatementTimeout, 1000);
+    EXPECT_LE(DefaultStatementTimeout, 10000);
+    db.SetStatementTimeout(0);  // no "no limit"
+    EXPECT_GT(db.StatementTimeout(), 0);
+}
+
+TEST_F(AccessDbTest, EndlessStatementsRunOutOfTimeOnEveryPath) {
+    Db.SetStatementTimeout(200);
+    ASSERT_EQ(Db.ExecSQL("create table T (A int)"), 0);
+    const QString endless = kEndless;
+    const QString rows =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c";
+    const auto stopped = [&](const char* Path) {
+        EXPECT_TRUE(Db.LastError().contains("longer than 0.2 s"))
+            << Path << ": " << Db.LastError().toStdString();
+    };
+    EXPECT_EQ(Db.ExecSQL(endless), -1);
+    stopped("ExecSQL");
+    QString text = "unset";
+    Db.QueryValue(endless, text);
+    EXPECT_EQ(text, "");
+    stopped("QueryValue");
+    auto query = Db.CreateQuery();
+    query->SetSQL(endless);
+    EXPECT_FALSE(query->Open());
+    stopped("Open");
+    // Walking an endless result: its rows come, then the time runs out.
+    query->SetSQL(rows);
+    ASSERT_TRUE(query->Open()) << Db.LastError().toStdString();
+    int walked = 0;
+    while (query->Next()) ++walked;
+    EXPECT_GT(walked, 0);
+    EXPECT_TRUE(query->Eof());
+    stopped("Next");
+    // Writing statements stop too and leave nothing behind.
+    EXPECT_EQ(Db.ExecSQL("insert into T " + rows), -1);
+    stopped("insert");
+    EXPECT_EQ(Db.ExecSQL("select x into Endless from (" + rows + ")"), -1);
+    stopped("select into");
+    EXPECT_EQ(Db.QueryValue("select count(*) from T"), "0");
+    EXPECT_FALSE(Db.TableNames().contains("Endless"));
+    // Each stop is in the application log with its statement.
+    EXPECT_TRUE(LogText().contains("longer than 0.2 s and was stopped.:\r\n" + endless))
+        << LogText().left(2000).toStdString();
+    // The connection works on.
+    EXPECT_EQ(Db.QueryValue("select 6*7"), "42");
+}
+
+TEST_F(AccessDbTest, TheTimeBudgetIsEachStatementsOwn) {
+    // The caller's time between rows and between statements is not the
+    // statement's: each of these runs long after the budget of the first
+    // would have ended.
+    Db.SetStatementTimeout(200);
+    ASSERT_EQ(Db.ExecSQL("create table T (A int)"), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Db.ExecSQL(QString("insert into T values (%1)").arg(i)), 1);
+    auto query = Db.CreateQuery();
+    query->SetSQL("select A from T order by A");
+    ASSERT_TRUE(query->Open());
+    int rows = 1;
+    for (; query->Next(); ++rows) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(Db.LastError().isEmpty()) << Db.LastError().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(Db.QueryValue("select count(*) from T"), "3") << Db.LastError().toStdString();
+    }
+}
+
+TEST_F(AccessDbTest, NoStatementLoadsCodeShowsAddressesOrWritesTheSchema) {
+    const char* const refused[] = {
+        "select fts3_tokenizer('simple')",
+        "select hex(fts3_tokenizer('porter'))",
+        "select fts3_tokenizer('mine', x'0000000000000000')",
+        "select load_extension('libm.so.6')",
+        "select load_extension('libm.so.6', 'sqrt')",
+        "select FTS3_TOKENIZER('simple')",
+    };
+    for (const char* sql : refused) {
+        QString text = "unset";
+        Db.QueryValue(sql, text);
+        EXPECT_EQ(text, "") << sql;
+        EXPECT_FALSE(Db.LastError().isEmpty()) << sql;
+        EXPECT_EQ(Db.ExecSQL(sql), -1) << sql;
+    }
+    // Defensive mode: the schema cannot be written as a table.
+    ASSERT_EQ(Db.ExecSQL("create table T (A int)"), 0);
+    Db.ExecSQL("pragma writable_schema=1");
+    EXPECT_EQ(Db.ExecSQL("update sqlite_master set sql='create table T (B int)' where name='T'"),
+              -1);
+    Db.Close();
+    ASSERT_TRUE(Db.Connect());
+    EXPECT_EQ(Db.ExecSQL("insert into T (A) values (1)"), 1) << Db.LastError().toStdString();
+    // Ordinary functions stay callable.
+    EXPECT_EQ(Db.QueryValue("select upper('a') || length('abc') || mid('xyz', 2, 1)"), "A3y");
+}
+
+TEST_F(AccessDbTest, HugeStatementsAreRefusedAtOnce) {
+    // Ten megabytes of text: refused before translation and parsing, on
+    // every path, and the report in the log stays short.
+    QString huge = "select 1";
+    huge.reserve(10 << 20);
+    while (huge.size() < (10 << 20)) huge += "+1";
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(Db.ExecSQL(huge), -1);
+    EXPECT_EQ(Db.LastError(), "The SQL statement is too long.");
+    QString text = "unset";
+    Db.QueryValue(huge, text);
+    EXPECT_EQ(text, "");
+    auto query = Db.CreateQuery();
+    query->SetSQL(huge);
+    EXPECT_FALSE(query->Open());
+    EXPECT_EQ(Db.LastError(), "The SQL statement is too long.");
+    EXPECT_LT(timer.elapsed(), 60000);  // a hang only
+    EXPECT_LT(QFileInfo(LogFile).size(), 100000);
+    EXPECT_TRUE(LogText().contains("The SQL statement is too long.:\r\nselect 1+1"));
+    // Just below the limit the statement runs (SQLite's own limit is not lower).
+    QString big = "select length('" + QString(MaxSQLLength - 40, u'x') + "')";
+    ASSERT_LE(big.size(), MaxSQLLength);
+    EXPECT_EQ(Db.QueryValue(big), QString::number(MaxSQLLength - 40))
+        << Db.LastError().toStdString();
+}
+
+TEST_F(AccessDbTest, JetConcatenationTakesNullAsEmptyText) {
+    ASSERT_EQ(Db.ExecSQL("create table People (Name varchar, Nick varchar, Age int)"), 0);
+    ASSERT_EQ(Db.ExecSQL("insert into People values ('Ann', null, 30)"), 1);
+    ASSERT_EQ(Db.ExecSQL("insert into People values (null, 'Bo', null)"), 1);
+    ASSERT_EQ(Db.ExecSQL("insert into People values (null, null, 7)"), 1);
+    struct Case {
+        const char* Jet;
+        const char* Result;
+    } cases[] = {
+        {"select '[' & Null & ']'", "[]"},
+        {"select 'a' & 1 + 2 & 'b'", "a3b"},
+        {"select (1 & 2) * 2", "24"},
+        {"select 'x' & -1", "x-1"},
+        {"select iif(Null & Null is null, 'null', 'text')", "null"},
+        {"select mid('abc' & Null, 2) & left(Null & 'de', 1)", "bcd"},
+        {"select 'a' + Null & 'b'", "b"},
+        {"select count(*) from People where Name & Nick = 'Ann'", "1"},
+        {"select count(*) from People where Name & '' & Nick is not null", "3"},
+        {"select Name & '/' & Nick from People where Age=30", "Ann/"},
+        {"select group_concat(Name & ':' & Nick & ':' & Age, ';') from People", "Ann::30;:Bo:;::7"},
+    };
+    for (const Case& c : cases) {
+        QString text = "unset";
+        Db.QueryValue(c.Jet, text);
+        EXPECT_EQ(text, QString::fromUtf8(c.Result))
+            << c.Jet << " -> " << TranslateJetSQL(c.Jet).Sql.toStdString() << " "
+            << Db.LastError().toStdString();
+    }
+    // Long chains (more operands than a function call takes).
+    for (const int n : {99, 100, 101, 199, 200, 1000}) {
+        QStringList terms;
+        for (int i = 0; i < n; ++i) terms << (i % 7 == 3 ? "Null" : "'a'");
+        const QString sql = "select " + terms.join(" & ");
+        EXPECT_EQ(Db.QueryValue(sql).size(), n - n / 7 - (n % 7 > 3 ? 1 : 0))
+            << n << " " << Db.LastError().toStdString();
+    }
+    // No row of a table with Null columns is lost from a result.
+    auto query = Db.CreateQuery();
+    query->SetSQL("select Name & ' (' & Nick & ')' as Who from People order by Age");
+    ASSERT_TRUE(query->Open()) << Db.LastError().toStdString();
+    QStringList who;
+    for (; !query->Eof(); query->Next()) who << query->FieldAsString(0);
+    EXPECT_EQ(who, QStringList({" (Bo)", " ()", "Ann ()"}));
+    EXPECT_EQ(Db.QueryValue("select count(*) from (select Name & Nick as N from People) where N "
+                            "is not null"),
+              "2");
+}
+
+TEST_F(AccessDbTest, UnaliasedColumnsAreNamedAsWritten) {
+    ASSERT_EQ(Db.ExecSQL("create table T (A varchar, B int)"), 0);
+    ASSERT_EQ(Db.ExecSQL("insert into T values ('abc', 1)"), 1);
+    auto query = Db.CreateQuery();
+    query->SetSQL(
+        "select top 1 A, left(A,2), A & \"x\", B + 1, right( A , 1 ) as R, *, T.A, "
+        "mid(A, 2) & '!' from T where B=1");
+    ASSERT_TRUE(query->Open()) << Db.LastError().toStdString();
+    QStringList names;
+    for (int i = 0; i < query->FieldCount(); ++i) names << query->FieldName(i);
+    EXPECT_EQ(names, QStringList({"A", "left(A,2)", "A & \"x\"", "B + 1", "R", "A", "B", "A",
+                                  "mid(A, 2) & '!'"}));
+    EXPECT_EQ(query->FieldAsString(2), "abcx");
+    query->SetSQL("select #1/2/2003# union select 'x'");
+    ASSERT_TRUE(query->Open()) << Db.LastError().toStdString();
+    EXPECT_EQ(query->FieldName(0), "#1/2/2003#");
+    // A table made by select ... into takes the same names.
+    ASSERT_EQ(Db.ExecSQL("select left(A,2), A & 'x' into Made from T"), 1);
+    query->SetSQL("select * from Made");
+    ASSERT_TRUE(query->Open()) << Db.LastError().toStdString();
+    EXPECT_EQ(query->FieldName(0), "left(A,2)");
+    EXPECT_EQ(query->FieldName(1), "A & 'x'");
+    EXPECT_EQ(Db.QueryValue("select [left(A,2)] from Made"), "ab");
 }

@@ -2,6 +2,7 @@
 // trips, 80-bit floats, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "foundation/objects/component.h"
@@ -200,6 +201,80 @@ TEST(ComponentStreamTest, UnknownPropertiesAreSkippedAndDamageIsCaught) {
     QByteArray huge = Header() + Entry("Artist", "14 FF FF FF 7F 41") + FromHex("00 00");
     TbinaryReader hr(huge);
     EXPECT_FALSE(ReadComponentRecord(hr, nullptr));
+}
+
+// The decoder itself: every value kind as stored, list items as text, and a
+// damaged record that delivers exactly the properties read before the damage.
+TEST(ComponentStreamTest, ReaderDeliversStoredValuesAndStopsAtDamage) {
+    struct Prop {
+        const char* name;
+        const char* valueHex;
+        TvalueKind kind;
+        int64_t i;
+        double d;
+        QString text;
+        QStringList items;
+    } props[] = {
+        {"I8", "02 FB", TvalueKind::Integer, -5, 0, {}, {}},
+        {"I64", "13 00 00 00 00 01 00 00 00", TvalueKind::Integer, 4294967296LL, 0, {}, {}},
+        {"Ext", "05 00 00 00 00 00 00 00 80 FF 3F", TvalueKind::Float, 0, 1.0, {}, {}},
+        {"Cur", "10 A8 61 00 00 00 00 00 00", TvalueKind::Float, 0, 2.5, {}, {}},
+        {"Short", "06 02 41 62", TvalueKind::Text, 0, 0, "Ab", {}},
+        {"Wide", "12 01 00 00 00 2C 67", TvalueKind::Text, 0, 0, QString(QChar(0x672C)), {}},
+        {"Yes", "09", TvalueKind::Boolean, -1, 0, {}, {}},
+        {"No", "08", TvalueKind::Boolean, 0, 0, {}, {}},
+        {"Nil", "0D", TvalueKind::None, 0, 0, {}, {}},
+        {"Blob", "0A 02 00 00 00 FF FF", TvalueKind::None, 0, 0, {}, {}},
+        {"Set", "0B 01 61 01 62 00", TvalueKind::Set, 0, 0, {}, {"a", "b"}},
+        {"List.Strings", "01 06 01 78 02 07 09 0B 01 61 00 01 00 05 00 00 00 00 00 00 00 C0 FF 3F 00",
+         TvalueKind::List, 0, 0, {}, {"x", "7", "True", "", "", "1.5"}},
+    };
+    QByteArray bytes = Header();
+    std::vector<qsizetype> ends;  // where each property's bytes end
+    for (const Prop& p : props) {
+        bytes += Entry(p.name, p.valueHex);
+        ends.push_back(bytes.size());
+    }
+    bytes += FromHex("00 00");
+
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        const QByteArray part = bytes.left(cut);
+        TbinaryReader in(part);
+        TcomponentReader reader(in);
+        size_t read = 0;
+        if (reader.ReadHeader()) {
+            EXPECT_EQ(reader.ClassName(), "Ttrack");
+            EXPECT_TRUE(reader.ComponentName().isEmpty());
+            for (; reader.NextProperty(); ++read) {
+                ASSERT_LT(read, std::size(props));
+                const Prop& p = props[read];
+                const TcomponentValue& v = reader.Value();
+                EXPECT_EQ(reader.PropName(), p.name);
+                EXPECT_EQ(v.Type, uint8_t(FromHex(p.valueHex)[0])) << p.name;
+                EXPECT_EQ(v.Kind, p.kind) << p.name;
+                EXPECT_EQ(v.Int, p.i) << p.name;
+                EXPECT_EQ(v.Float, p.d) << p.name;
+                EXPECT_EQ(v.Text, p.text) << p.name;
+                EXPECT_EQ(v.Items, p.items) << p.name;
+            }
+        }
+        // Exactly the properties whose bytes are all there, then a clean stop.
+        const size_t whole = size_t(std::count_if(ends.begin(), ends.end(), [&](qsizetype e) { return e <= cut; }));
+        EXPECT_EQ(read, whole) << cut;
+        EXPECT_EQ(reader.Complete(), cut == bytes.size()) << cut;
+        EXPECT_EQ(in.Ok(), cut == bytes.size()) << cut;
+    }
+
+    // A wrong signature or a nonzero end of children is damage too.
+    for (const QByteArray& bad : {QByteArray("TPF1") + Header().mid(4) + FromHex("00 00"), Header() + FromHex("00 01")}) {
+        TbinaryReader in(bad);
+        TcomponentReader reader(in);
+        if (reader.ReadHeader())
+            while (reader.NextProperty()) {
+            }
+        EXPECT_FALSE(reader.Complete());
+        EXPECT_FALSE(in.Ok());
+    }
 }
 
 }  // namespace

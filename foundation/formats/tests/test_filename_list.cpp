@@ -8,6 +8,7 @@
 
 #include "foundation/formats/filename_list.h"
 #include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
 #include "foundation/runtime/random_source.h"
 #include "testsupport/test_support.h"
 
@@ -253,4 +254,18 @@ TEST(ImagesFilenameList, MasksOfBitmapFormats) {
         EXPECT_GE(masks->IndexOf("*.jpeg"), 0);
     }
     EXPECT_LT(masks->IndexOf("*.svg"), 0);
+}
+
+// Qt lists no name that is not valid UTF-8 (it could not open it by what
+// it decodes): such a file is logged, not lost without a word.
+TEST_F(FilenameListTest, NamesThatAreNotUtf8AreLoggedNotListed) {
+    testsupport::TrawNames raw;
+    ASSERT_TRUE(raw.File(QFile::encodeName(dir.path()) + "/caf\xe9.jpg"));
+    QStringList logged;
+    const TlogSink previous = SetLogSink([&](const QString& m) { logged << m; });
+    TfilenameList list;
+    list.Scan(dir.path(), false, false, &masks);
+    SetLogSink(previous);
+    EXPECT_EQ(list.ToStringList(), Ps({"a.jpg", "b.JPG", "filelink.jpg", "c.png"}));
+    EXPECT_EQ(logged, QStringList({"Skipped (name not valid UTF-8): " + P("caf\\xE9.jpg")}));
 }

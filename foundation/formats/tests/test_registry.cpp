@@ -122,3 +122,16 @@ TEST(Registry, DamagedFileReadsAsWhatItHolds) {
     EXPECT_TRUE(reg.WriteString(kKey, "New", "2"));
     EXPECT_EQ(Tregistry(file).ReadString(kKey, "Good"), QString("1"));
 }
+
+// A save stopped before its rename leaves QSaveFile's file beside the
+// registry; the next registry object removes it once it is old.
+TEST(Registry, LeftOverTemporaryFilesGo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::WriteOldFile(dir.filePath("reg.ini.AbCdEf"), 3600));
+    ASSERT_TRUE(testsupport::WriteOldFile(dir.filePath("other.ini.AbCdEf"), 3600));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("reg.ini.QwErTy"), "x"));  // a save under way
+    Tregistry reg(dir.filePath("reg.ini"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("reg.ini.AbCdEf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("other.ini.AbCdEf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("reg.ini.QwErTy")));
+}

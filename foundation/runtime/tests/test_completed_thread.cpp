@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <QThread>
+#include <QElapsedTimer>
 #include <atomic>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "foundation/runtime/completed_thread.h"
@@ -27,6 +30,28 @@ class TgateThread : public TcompletedThread {
     std::atomic<bool>& FRelease;
     bool FRaise;
 };
+
+// Made in one fixed place: a new one has the address of the one freed last.
+class TreusedThread : public TgateThread {
+  public:
+    using TgateThread::TgateThread;
+    static void* operator new(size_t Size) {
+        if (Size > sizeof(Storage)) throw std::bad_alloc();
+        return Storage;
+    }
+    static void operator delete(void*) {}
+
+  private:
+    alignas(std::max_align_t) static inline unsigned char Storage[sizeof(TgateThread) + 64];
+};
+
+// Hands the thread to the list; returns it.
+template <class T>
+T* Add(TcompletedThreadList& List, std::unique_ptr<T> Thread) {
+    T* raw = Thread.get();
+    List.Add(std::move(Thread));
+    return raw;
+}
 
 TEST(CompletedThread, WithoutOwnerOnlyMarksItselfFinished) {
     std::atomic<bool> release{true};
@@ -61,8 +86,9 @@ TEST(CompletedThreadList, FreesEndedThreadsAndTellsWhenEmpty) {
     });
     std::atomic<bool> release{false};
     for (int i = 0; i < 3; ++i) {
-        auto* t = new TgateThread(release);
-        EXPECT_EQ(list.Add(t), i);
+        auto owned = std::make_unique<TgateThread>(release);
+        TgateThread* t = owned.get();
+        EXPECT_EQ(list.Add(std::move(owned)), i);
         EXPECT_EQ(t->Owner(), &list);
         t->start();
     }
@@ -78,12 +104,9 @@ TEST(CompletedThreadList, FreesEndedThreadsAndTellsWhenEmpty) {
 TEST(CompletedThreadList, SweepSparesTheExceptionAndRunningThreads) {
     std::atomic<bool> done{true}, running{false};
     TcompletedThreadList list;
-    auto* a = new TgateThread(done);
-    auto* b = new TgateThread(running);
-    auto* c = new TgateThread(done);
-    list.Add(a);
-    list.Add(b);
-    list.Add(c);
+    auto* a = Add(list, std::make_unique<TgateThread>(done));
+    auto* b = Add(list, std::make_unique<TgateThread>(running));
+    auto* c = Add(list, std::make_unique<TgateThread>(done));
     for (auto* t : {a, b, c}) t->start();
     ASSERT_TRUE(a->wait(QDeadlineTimer(20000)));
     ASSERT_TRUE(c->wait(QDeadlineTimer(20000)));
@@ -104,9 +127,9 @@ TEST(CompletedThreadList, SweepSparesTheExceptionAndRunningThreads) {
 TEST(CompletedThreadList, DeleteStopsARunningThread) {
     std::atomic<bool> never{false};
     TcompletedThreadList list;
-    auto* t = new TgateThread(never);
-    list.Add(t);
+    auto* t = Add(list, std::make_unique<TgateThread>(never));
     t->start();
+    EXPECT_EQ(list.Add(nullptr), -1);
     list.Delete(5);  // out of range: nothing
     EXPECT_EQ(list.Count(), 1);
     list.Delete(0);  // asks it to stop and waits
@@ -116,16 +139,34 @@ TEST(CompletedThreadList, DeleteStopsARunningThread) {
 
 TEST(CompletedThreadList, DestroyedWithRunningThreadsAndQueuedCompletions) {
     std::atomic<bool> never{false}, done{true};
-    auto* list = new TcompletedThreadList;
-    auto* running = new TgateThread(never);
-    auto* ended = new TgateThread(done);
-    list->Add(running);
-    list->Add(ended);
+    auto list = std::make_unique<TcompletedThreadList>();
+    auto* running = Add(*list, std::make_unique<TgateThread>(never));
+    auto* ended = Add(*list, std::make_unique<TgateThread>(done));
     running->start();
     ended->start();
     ASSERT_TRUE(ended->wait(QDeadlineTimer(20000)));
-    delete list;  // stops the running one; the queued completion is dropped
+    list.reset();  // stops the running one; the queued completion is dropped
     testsupport::PumpEvents(20);
+}
+
+TEST(CompletedThreadList, AFreedThreadsLateReportIsNotTakenForItsSuccessor) {
+    std::atomic<bool> done{true}, never{false};
+    TcompletedThreadList list;
+    auto* first = Add(list, std::make_unique<TreusedThread>(done));
+    first->start();
+    ASSERT_TRUE(first->wait(QDeadlineTimer(20000)));
+    list.SweepFinished(nullptr);  // freed; its report is still queued
+    ASSERT_EQ(list.Count(), 0);
+    auto* second = Add(list, std::make_unique<TreusedThread>(never));
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));  // the same address
+    second->start();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    testsupport::PumpEvents(20);  // the late report arrives
+    // Taken for the successor, it would wait 10 s for a thread that works on.
+    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_FALSE(second->Finished());
 }
 
 }  // namespace

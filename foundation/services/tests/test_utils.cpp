@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "foundation/runtime/exceptions.h"
 #include "foundation/lists/string_list.h"
@@ -356,19 +351,9 @@ TEST(UtilsText, DecodeEntities) {
         EXPECT_EQ(DecodeNumericEntities(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
-// ---- Widgets --------------------------------------------------------------
+// ---- Screens, cursor, actions ---------------------------------------------
 
-TEST(UtilsWidgets, GeometryHelpers) {
-    QWidget top;
-    top.move(100, 50);
-    QWidget mid(&top);
-    mid.move(10, 20);
-    QWidget leaf(&mid);
-    leaf.move(1, 2);
-    EXPECT_EQ(GetAbsoluteLeft(&leaf), top.x() + 11);
-    EXPECT_EQ(GetAbsoluteTop(&leaf), top.y() + 22);
-    EXPECT_EQ(GetAbsoluteLeft(nullptr), 0);
-
+TEST(UtilsScreens, GeometryHelpers) {
     EXPECT_EQ(ClampedRectWidth(QRect(QPoint(10, 10), QPoint(5, 30))), 0);
     EXPECT_EQ(ClampedRectHeight(QRect(QPoint(10, 10), QPoint(5, 30))), 21);
     EXPECT_EQ(ClampedRectWidth(QRect(0, 0, 40, 30)), 40);
@@ -380,7 +365,7 @@ TEST(UtilsWidgets, GeometryHelpers) {
     EXPECT_EQ(MonitorByIndex(99, nullptr), nullptr);
 }
 
-TEST(UtilsWidgets, ActionsAndControlGroups) {
+TEST(UtilsScreens, ActionVisibility) {
     // A hidden QAction reports itself disabled; its own enabled state shows
     // once it is visible again.
     QAction action(nullptr);
@@ -396,37 +381,9 @@ TEST(UtilsWidgets, ActionsAndControlGroups) {
     SetActionVisible(&action, true, false);
     EXPECT_TRUE(action.isVisible());
     EXPECT_TRUE(action.isEnabled());
-
-    QWidget form;
-    QGroupBox group(&form);
-    QLineEdit edit(&group);
-    QPushButton button(&group);
-    QWidget inner(&button);  // a grandchild: not a direct child of the group
-    QPushButton outside(&form);
-    EnableGroupBoxControls(&form, &group, false);
-    EXPECT_FALSE(edit.isEnabled());
-    EXPECT_FALSE(button.isEnabled());
-    EXPECT_TRUE(outside.isEnabled());
-    EXPECT_EQ(edit.palette().color(QPalette::Base),
-              QApplication::palette().color(QPalette::Button));
-    EnableGroupBoxControls(&form, &group, true);
-    EXPECT_TRUE(edit.isEnabled());
-    EXPECT_EQ(edit.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-
-    QWidget otherForm;  // controls outside the form are left alone
-    EnableGroupBoxControls(&otherForm, &group, false);
-    EXPECT_TRUE(edit.isEnabled());
-
-    EnableChildControls(&form, false);
-    EXPECT_FALSE(group.isEnabled());
-    EXPECT_FALSE(inner.isEnabled());
-    EXPECT_TRUE(form.isEnabled());
-    EnableChildControls(&form, true);
-    EXPECT_TRUE(inner.isEnabled());
-    EXPECT_TRUE(outside.isEnabled());
 }
 
-TEST(UtilsWidgets, MouseCursorAndOwner) {
+TEST(UtilsScreens, MouseCursorAndOwner) {
     auto shape = [] {
         const QCursor* c = QGuiApplication::overrideCursor();
         return c ? int(c->shape()) : -1;
@@ -450,27 +407,4 @@ TEST(UtilsWidgets, MouseCursorAndOwner) {
     ShowMouseCursor(true, &owner);
     EXPECT_EQ(shape(), -1);
     SetCursorOwner(nullptr);
-}
-
-TEST(UtilsWidgets, BrowseForFolderClearsAMissingFolder) {
-    QString folder = "/no/such/folder";
-    bool sawDialog = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            sawDialog = true;
-            dialog->reject();
-        }
-    });
-    EXPECT_FALSE(BrowseForFolder("Pick", QString(), folder));
-    EXPECT_TRUE(sawDialog);
-    EXPECT_EQ(folder, QString());
-
-    QTemporaryDir dir;
-    folder = dir.path();
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->accept();
-    });
-    EXPECT_TRUE(BrowseForFolder("Pick", QString(), folder));
-    EXPECT_EQ(QFileInfo(folder).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
 }

@@ -87,6 +87,7 @@ void TMPEGaudio::ResetData() {
     FFramePosition = 0;
     FFrameLength = 0;
     FFrame = TMPEGframeHeader();
+    FNextFrame = TMPEGframeHeader();
     FVBR = TvbrData();
     FDuration = 0;
     FBitRate = 0;
@@ -105,6 +106,7 @@ bool TMPEGaudio::SearchBlock(const uint8_t* block, int64_t length) {
         FFrame = h;
         FFramePosition = p;
         FFrameLength = len;
+        FNextFrame = TMPEGframeHeader::Decode(block + p + len);
         // Xing (or LAME's Info) after the side information; VBRI at a fixed place.
         const int64_t x = p + h.VbrHeaderOffset();
         if (x + 8 <= length && (std::memcmp(block + x, "Xing", 4) == 0 ||
@@ -224,8 +226,16 @@ void TMPEGaudio::ComputeDuration(TbyteReader& reader) {
     if (!FFrameFound) return;
     const int sampleRate = FFrame.SampleRate();
     if (sampleRate <= 0) return;
+    // LAME's "Info" frame starts a constant-rate stream: it holds no audio, is
+    // not in its frame count, and at low rates it is coded at a higher rate
+    // than the stream. The frames after it carry the stream's rate.
+    const bool info = FVBR.Found && FVBR.ID == u"Info";
     if (FVBR.Found && FVBR.Frames > 0) {
         FDuration = double(FFrame.Coefficient()) * FVBR.Frames * 8.0 / sampleRate;
+        if (info) {
+            FBitRate = FNextFrame.BitRate();
+            return;
+        }
         // The average rate of the whole stream.
         // A byte count beyond the file's audio cannot be right: the audio then.
         const int64_t audio = std::max<int64_t>(0, AudioSize() - FFramePosition);
@@ -233,10 +243,11 @@ void TMPEGaudio::ComputeDuration(TbyteReader& reader) {
             FVBR.Bytes > 0 && int64_t(FVBR.Bytes) <= AudioSize() ? int64_t(FVBR.Bytes) : audio;
         const double rate = FDuration > 0 ? std::nearbyint(double(bytes) * 8.0 / FDuration / 1000.0) : 0;
         FBitRate = rate < 2147483647.0 ? int(rate) : 0;
-        FIsVBR = FVBR.ID != u"Info";
+        FIsVBR = true;
         return;
     }
-    if (FUseAccurateVBR && FAccuracyLevel > 0) {
+    // No need to measure a stream that says it is constant.
+    if (FUseAccurateVBR && FAccuracyLevel > 0 && !info) {
         int64_t average = 0;
         int lastRate = 0;
         if (AccurateBitRate(reader, average, lastRate)) {
@@ -246,7 +257,8 @@ void TMPEGaudio::ComputeDuration(TbyteReader& reader) {
             return;
         }
     }
-    const int64_t bytes = std::max<int64_t>(0, AudioSize() - FFramePosition);
-    FBitRate = FFrame.BitRate();
+    const int64_t bytes =
+        std::max<int64_t>(0, AudioSize() - FFramePosition - (info ? FFrameLength : 0));
+    FBitRate = info ? FNextFrame.BitRate() : FFrame.BitRate();
     FDuration = FBitRate > 0 ? double(bytes) / FBitRate / 1000.0 * 8.0 : 0;
 }

@@ -99,6 +99,7 @@ private:
     int64_t FFramePosition = 0;
     int FFrameLength = 0;
     TMPEGframeHeader FFrame;
+    TMPEGframeHeader FNextFrame;  // the frame after the first
     TvbrData FVBR;
     double FDuration = 0;
     int FBitRate = 0;

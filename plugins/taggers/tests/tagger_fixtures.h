@@ -150,6 +150,66 @@ inline QByteArray XingFrame(uint32_t flags, uint32_t frames, uint32_t bytes,
     return f;
 }
 
+// Layer III streams of any version, laid out as LAME writes them.
+struct Tlayer3Format {
+    int VersionID = 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    int SampleRate = 44100;
+    bool Mono = false;
+
+    int Coefficient() const { return VersionID == 3 ? 144 : 72; }
+    int SamplesPerFrame() const { return Coefficient() * 8; }
+    int VbrHeaderOffset() const {
+        if (VersionID == 3) return Mono ? 21 : 36;
+        return Mono ? 13 : 21;
+    }
+    // One zero-filled frame; kbps must be in the version's table.
+    QByteArray Frame(int kbps, bool padded) const {
+        static const int mpeg1[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+        static const int mpeg2[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+        static const int rates[4][3] = {
+            {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+        const int* table = VersionID == 3 ? mpeg1 : mpeg2;
+        int rateIndex = 0, srIndex = 0;
+        for (int i = 1; i < 15; ++i)
+            if (table[i] == kbps) rateIndex = i;
+        for (int i = 0; i < 3; ++i)
+            if (rates[VersionID][i] == SampleRate) srIndex = i;
+        QByteArray f = Zeros(Coefficient() * kbps * 1000 / SampleRate + (padded ? 1 : 0));
+        f[0] = char(0xFF);
+        f[1] = char(0xE0 | (VersionID << 3) | (1 << 1) | 1);  // Layer III, no CRC
+        f[2] = char((rateIndex << 4) | (srIndex << 2) | (padded ? 2 : 0));
+        f[3] = char(Mono ? 0xC0 : 0x00);
+        return f;
+    }
+};
+
+// A stream whose first frame, coded at headerKbps, holds a Xing-style header
+// (id "Info" for a constant rate, "Xing" for a variable one): the count of the
+// frames after it, the byte count of the whole stream, a table of contents
+// and a quality (the header must fit in that frame). Then `frames` audio
+// frames at the rates given in turn, padded so that each rate is kept exactly.
+inline QByteArray LameStream(const Tlayer3Format& format, int headerKbps,
+                             const std::vector<int>& kbps, int frames, const char* id = "Info",
+                             uint32_t flags = 0x0F) {
+    QByteArray audio;
+    int64_t remainder = 0;
+    for (int i = 0; i < frames; ++i) {
+        const int rate = kbps[size_t(i) % kbps.size()];
+        remainder += int64_t(format.Coefficient()) * rate * 1000 % format.SampleRate;
+        const bool padded = remainder >= format.SampleRate;
+        if (padded) remainder -= format.SampleRate;
+        audio += format.Frame(rate, padded);
+    }
+    QByteArray first = format.Frame(headerKbps, false);
+    QByteArray x = QByteArray(id, 4) + BE32(flags);
+    if (flags & 1) x += BE32(uint32_t(frames));
+    if (flags & 2) x += BE32(uint32_t(first.size() + audio.size()));
+    if (flags & 4) x += QByteArray(100, '\x10');
+    if (flags & 8) x += BE32(57);
+    first.replace(format.VbrHeaderOffset(), x.size(), x);
+    return first + audio;
+}
+
 // ---- MP4 atoms
 inline QByteArray Atom(const char* type, const QByteArray& body) {
     return BE32(uint32_t(8 + body.size())) + QByteArray(type, 4) + body;

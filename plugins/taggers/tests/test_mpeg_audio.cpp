@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include "plugins/taggers/common/tagger_io.h"
@@ -96,7 +97,9 @@ TEST(MPEGaudio, XingInfoAndVbriHeaders) {
         EXPECT_EQ(audio.IsVBR(), c.vbr) << c.name;
         if (c.duration > 0) {
             EXPECT_EQ(std::nearbyint(audio.Duration()), 26) << c.name;
-            EXPECT_EQ(audio.BitRate(), int(std::nearbyint(41 * 417 * 8 / c.duration / 1000))) << c.name;
+            // A variable rate averages the stream; "Info" marks a constant one.
+            const int rate = c.vbr ? int(std::nearbyint(41 * 417 * 8 / c.duration / 1000)) : 128;
+            EXPECT_EQ(audio.BitRate(), rate) << c.name;
         }
     }
     // A byte count beyond the file: the rate of the audio that is there.
@@ -113,6 +116,62 @@ TEST(MPEGaudio, XingInfoAndVbriHeaders) {
     EXPECT_EQ(audio.VBR().Frames, 2000u);
     EXPECT_EQ(audio.VBR().Bytes, 400000u);
     EXPECT_NEAR(audio.Duration(), 1152.0 * 2000 / 44100, 0.001);
+}
+
+// LAME's "Info" frame counts the frames after it but its byte count takes it
+// in: a constant-rate stream reports its frames' rate, never bytes over time.
+// At low rates old encoders coded the Info frame at a higher rate than the
+// stream (and at high rates at a lower one): the frames after it tell.
+TEST(MPEGaudio, LameInfoAndXingStreams) {
+    const Tlayer3Format mpeg1{3, 44100, false};
+    const Tlayer3Format mpeg1At32k{3, 32000, false};
+    const Tlayer3Format mpeg25Mono{0, 8000, true};
+    const QByteArray v2 = Id3v2Tag(3, Frame23("TIT2", Latin1("T")), 64);
+    struct Case {
+        const char* name;
+        Tlayer3Format format;
+        int headerKbps;
+        std::vector<int> kbps;
+        int frames;
+        const char* id;
+        uint32_t flags;
+        QByteArray tag;
+        int bitRate;
+        bool vbr;
+    } cases[] = {
+        // Two seconds as LAME 3.100 writes them: 78 frames after the Info frame.
+        {"128k", mpeg1, 128, {128}, 78, "Info", 0x0F, {}, 128, false},
+        {"128k after ID3v2", mpeg1, 128, {128}, 78, "Info", 0x0F, v2, 128, false},
+        {"320k", mpeg1, 320, {320}, 78, "Info", 0x0F, {}, 320, false},
+        {"320k after ID3v2", mpeg1, 320, {320}, 78, "Info", 0x0F, v2, 320, false},
+        {"320k, Info at 128k", mpeg1, 128, {320}, 78, "Info", 0x0F, v2, 320, false},
+        {"32k, Info at 128k", mpeg1At32k, 128, {32}, 56, "Info", 0x0F, {}, 32, false},
+        {"MPEG-2.5 mono 8k, Info at 32k", mpeg25Mono, 32, {8}, 28, "Info", 0x0F, v2, 8, false},
+        // Without a frame count the length comes from the frames after the Info frame.
+        {"32k, Info at 128k, no count", mpeg1At32k, 128, {32}, 56, "Info", 0x0E, v2, 32, false},
+        // A variable rate keeps the average over the stream: 41,168 bytes in 2.0376 s.
+        {"VBR Xing 128k/192k", mpeg1, 128, {128, 192}, 78, "Xing", 0x0F, v2, 162, true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes =
+            c.tag + LameStream(c.format, c.headerKbps, c.kbps, c.frames, c.id, c.flags);
+        const double seconds = double(c.frames) * c.format.SamplesPerFrame() / c.format.SampleRate;
+        for (const int accuracy : {0, 32, 255}) {
+            SCOPED_TRACE(std::string(c.name) + ", accuracy " + std::to_string(accuracy));
+            TMPEGaudio audio;
+            audio.SetUseAccurateVBR(accuracy > 0);
+            audio.SetAccuracyLevel(uint8_t(accuracy));
+            ASSERT_TRUE(ReadBytes(audio, bytes));
+            ASSERT_TRUE(audio.FrameFound());
+            EXPECT_EQ(audio.VBR().ID, c.id);
+            EXPECT_EQ(audio.BitRate(), c.bitRate);
+            EXPECT_EQ(audio.IsVBR(), c.vbr);
+            EXPECT_NEAR(audio.Duration(), seconds, 0.001);
+            EXPECT_EQ(std::nearbyint(audio.Duration()), 2);
+            EXPECT_EQ(audio.SampleRate(), c.format.SampleRate);
+            EXPECT_EQ(audio.Channels(), c.format.Mono ? 1 : 2);
+        }
+    }
 }
 
 TEST(MPEGaudio, ConstantRateDuration) {

@@ -303,6 +303,36 @@ TEST(TaggerPlugins, MpegSettingsRoundTrip) {
     LoadSettingsText(r, dir, "");
 }
 
+// A constant-rate file whose first frame is LAME's "Info" frame: the record
+// holds the stream's rate whether the accurate measurement is on or off.
+TEST(TaggerPlugins, MpegInfoFrameKeepsTheConstantRate) {
+    QTemporaryDir dir;
+    TaggerRecord* r = Mpeg();
+    const QString path = dir.filePath("cbr.mp3");
+    struct Case {
+        Tlayer3Format format;
+        int headerKbps, kbps, frames;
+    } cases[] = {{{3, 44100, false}, 128, 128, 78},
+                 {{3, 44100, false}, 320, 320, 78},
+                 {{0, 8000, true}, 32, 8, 28}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFile(path, Id3v2Tag(3, Frame23("TIT2", Latin1("Tone")), 100) +
+                                        LameStream(c.format, c.headerKbps, {c.kbps}, c.frames) +
+                                        Id3v1Tag("Tone", "", "", "", "", 1, 0)));
+        for (const char* accurate : {"0", "1"}) {
+            LoadSettingsText(r, dir,
+                             QByteArray("[Mp3, Mp2 id3v1 and id3v2 Tag Reader]\nUseAccurateVBR=") +
+                                 accurate + "\nAccuracyLevel=255\n");
+            ASSERT_TRUE(Read(r, path));
+            EXPECT_EQ(r->BitRate, c.kbps) << c.kbps << " accurate " << accurate;
+            EXPECT_EQ(r->Duration, 2) << c.kbps << " accurate " << accurate;
+            EXPECT_EQ(r->SampleRate, c.format.SampleRate);
+            EXPECT_EQ(Str(r->GetTitle(nullptr)), "Tone");
+        }
+    }
+    LoadSettingsText(r, dir, "");
+}
+
 TEST(TaggerPlugins, MpegWritesBothTags) {
     QTemporaryDir dir;
     TaggerRecord* r = Mpeg();

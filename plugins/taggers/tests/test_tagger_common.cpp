@@ -1,6 +1,8 @@
 // The common scaffold: sized copies, comma text and the shared settings file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "foundation/formats/ini_files.h"
@@ -115,6 +117,48 @@ TEST(TaggerCommon, SettingsFileMatchesTheHostsIniFile) {
         host.UpdateFile();
         EXPECT_EQ(ReadFile(a), ReadFile(b)) << content.constData();
     }
+}
+
+// Saving the values the file already holds leaves the file alone: no new
+// file is renamed over it (same inode), whatever its line ends.
+TEST(TaggerCommon, SettingsFileIsWrittenOnlyWhenItsTextChanges) {
+    const auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QByteArray& content :
+         {QByteArray("[MP3]\r\nUseAccurateVBR=1\r\nAccuracyLevel=32\r\n"),
+          QByteArray("[MP3]\nUseAccurateVBR=1\nAccuracyLevel=32")}) {
+        const QString path = dir.filePath(QStringLiteral("s%1.ini").arg(n++));
+        ASSERT_TRUE(WriteFile(path, content));
+        const auto before = inode(path);
+        ASSERT_NE(before, ino_t(0));
+        TtaggerIniFile ini(path);
+        ini.WriteBool("mp3", "UseAccurateVBR", true);
+        ini.WriteInteger("MP3", "accuracylevel", 32);
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(inode(path), before) << content.constData();
+        EXPECT_EQ(ReadFile(path), content);
+
+        ini.WriteInteger("MP3", "AccuracyLevel", 64);
+        ini.WriteInteger("MP3", "AccuracyLevel", 32);  // back to what was read
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(inode(path), before) << content.constData();
+
+        ini.WriteBool("MP3", "UseAccurateVBR", false);
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_NE(ReadFile(path), content);
+        const auto written = inode(path);
+        ini.WriteBool("MP3", "UseAccurateVBR", false);  // what was last written
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(inode(path), written);
+    }
+    // A missing file that nothing is written to stays missing.
+    TtaggerIniFile none(dir.filePath("none.ini"));
+    ASSERT_TRUE(none.UpdateFile());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.ini")));
 }
 
 TEST(TaggerCommon, SettingsFileMissingOrUnwritable) {

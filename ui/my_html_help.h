@@ -1,10 +1,10 @@
 #pragma once
-// The program's help: an HTML file shown in a help window of our own
+// TmyHH: the program's help, an HTML file shown in a help window of our own
 // (QTextBrowser). Hooked, F1 anywhere in the application opens it.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include <QTextBrowser>
 
@@ -36,8 +36,8 @@ class TmyHH : public QObject {
     bool HasHelpFile() const;
     // The viewer is built in.
     bool HasHelpLibrary() const { return true; }
-    // The window last opened, or nullptr.
-    QTextBrowser* HelpWindow() const { return FHelpWindow.data(); }
+    // The window last opened (owned by this object), or nullptr.
+    QTextBrowser* HelpWindow() const { return FHelpWindow.get(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,5 +45,5 @@ class TmyHH : public QObject {
   private:
     QString FFileName;
     bool FHooked = false;
-    QPointer<QTextBrowser> FHelpWindow;
+    std::unique_ptr<QTextBrowser> FHelpWindow;  // a top-level window, no parent
 };

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
-#include "platform/my_html_help.h"
+#include "ui/my_html_help.h"
 #include "testsupport/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "library/frm_plugins.h"
+#include "ui/frm_plugins.h"
 
 #include <QFont>
 #include <QGroupBox>
@@ -165,4 +165,11 @@ void TfrmPlugins::btnConfigureClick() {
 
 void TfrmPlugins::btnCloseClick() {
     close();
+}
+
+// Declared with the loader (library/tagger_loader.h), defined here with the
+// dialog it shows.
+void TtaggerLoader::ShowPluginDialog(QWidget* Parent) {
+    TfrmPlugins dialog(this, Parent);
+    dialog.exec();
 }

@@ -1,4 +1,4 @@
-#include "platform/my_html_help.h"
+#include "ui/my_html_help.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,7 +10,6 @@ TmyHH::TmyHH(QObject* Owner) : QObject(Owner) {}
 
 TmyHH::~TmyHH() {
     Unhook();
-    delete FHelpWindow.data();
 }
 
 bool TmyHH::HasHelpFile() const {
@@ -42,7 +41,7 @@ bool TmyHH::HelpHandler(uint16_t Command, intptr_t /*Data*/, bool& CallHelp) {
 void TmyHH::ShowContents() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     if (!FHelpWindow) {
-        FHelpWindow = new QTextBrowser();
+        FHelpWindow = std::make_unique<QTextBrowser>();
         FHelpWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         FHelpWindow->setOpenExternalLinks(true);
         FHelpWindow->resize(800, 600);
