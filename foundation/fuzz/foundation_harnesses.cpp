@@ -257,15 +257,15 @@ int FuzzIni(const uint8_t* data, size_t size) {
             Finding("an integer reads back otherwise");
         CheckRoundTrips(ini, output);
 
-        // Removals, then the text round trip once more.
+        // Removals (the first named key, the last section), then the text
+        // round trip once more.
+        for (const auto& e : read) {
+            if (e[1].isEmpty()) continue;
+            ini.DeleteKey(e[0], e[1]);
+            if (ini.ValueExists(e[0], e[1])) Finding("a deleted key still exists", e[1]);
+            break;
+        }
         if (!read.empty()) {
-            if (!read.back()[1].isEmpty() || read.size() > 1) {
-                const auto& e = read.size() > 1 ? read[1] : read[0];
-                if (!e[1].isEmpty()) {
-                    ini.DeleteKey(e[0], e[1]);
-                    if (ini.ValueExists(e[0], e[1])) Finding("a deleted key still exists", e[1]);
-                }
-            }
             ini.EraseSection(read.back()[0]);
             if (ini.SectionExists(read.back()[0])) Finding("an erased section still exists", read.back()[0]);
         }
