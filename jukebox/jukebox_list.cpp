@@ -50,6 +50,20 @@ constexpr const char* kIndexFiles[] = {"albums.idx", "artists.idx", "titles.idx"
 
 }  // namespace
 
+class TcustomJukeboxList::TstatisticsHost final : public IlibraryHost {
+public:
+    explicit TstatisticsHost(TcustomJukeboxList& List) : FList(List) {}
+    QString DataFolder() const override { return FList.TcustomJukeboxList::DataFolder(); }
+    bool StatisticsEnabled() const override { return FList.TcustomJukeboxList::StatisticsEnabled(); }
+    TdynamicTagInfoList& Statistics() override { return FList.TcustomJukeboxList::Statistics(); }
+    TlockObject& Lock() override { return FList.TcustomJukeboxList::Lock(); }
+    TaudioTagList& TagList(TmediaKind Kind) override { return FList.TcustomJukeboxList::TagList(Kind); }
+    TStringList* FileIndex(TmediaKind Kind) override { return FList.TcustomJukeboxList::FileIndex(Kind); }
+
+private:
+    TcustomJukeboxList& FList;
+};
+
 TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) {
     Guard("FaudioFolders", [&] { FaudioFolders = std::make_unique<TmyStringList>(); });
     Guard("FvideoFolders", [&] {
@@ -118,7 +132,9 @@ TcustomJukeboxList::TcustomJukeboxList(TComponent* AOwner) : TComponent(AOwner) 
     Guard("Dynamic Info", [&] { FdynamicInfo = std::make_unique<TdynamicTagInfoList>(); });
     Guard("Image File List", [&] { FslideShowImages = std::make_unique<TimagesFilenameList>(); });
     Flock = std::make_unique<TlockObject>();
-    FstatisticsSaver = std::make_unique<TstatisticsSaver>([this] { SaveLibraryStatistics(*this); });
+    FstatisticsHost = std::make_unique<TstatisticsHost>(*this);
+    FstatisticsSaver = std::make_unique<TstatisticsSaver>(
+        [host = FstatisticsHost.get()] { SaveLibraryStatistics(*host); });
 
     for (TaudioTagList* l :
          {FglobalList.get(), FvideoList.get(), FkaraokeList.get(), FvideoClipList.get()})

@@ -7,6 +7,7 @@
 // rebuilds what depends on a list when the list changes, and reports
 // progress and changes through one event holder.
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -294,7 +295,8 @@ private:
     std::unique_ptr<TdynamicTagInfoList> FdynamicInfo;
     QString FdbFilterName;
     QString FfilterRoot;
-    bool FstatisticsEnabled = true;
+    // Read by the statistics saver's thread too.
+    std::atomic<bool> FstatisticsEnabled{true};
     std::unique_ptr<TaudioTagArtistList> FkaraokeArtistList;
     std::unique_ptr<TaudioTagArtistList> FvideoClipArtistList;
     std::unique_ptr<TmyStringList> FkaraokeFileIndex;
@@ -307,5 +309,11 @@ private:
     std::unique_ptr<TjukeboxDB> Fdb;
     std::unique_ptr<TdbRulesList> FdbRulesList;
     std::unique_ptr<TlockObject> Flock;
+    // The list as the statistics saver's thread sees it: calls into this
+    // class, never virtual calls on the whole object, whose derived parts
+    // may be torn down while a save runs (the saver stops in this class's
+    // destructor).
+    class TstatisticsHost;
+    std::unique_ptr<TstatisticsHost> FstatisticsHost;
     std::unique_ptr<TstatisticsSaver> FstatisticsSaver;
 };

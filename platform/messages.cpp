@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/sanitizer_sync.h"
+
 TmessageEvent::TmessageEvent(uint32_t Msg, intptr_t WParam, intptr_t LParam) : QEvent(EventType()) {
     Message.Msg = Msg;
     Message.WParam = WParam;
@@ -21,13 +23,17 @@ QEvent::Type TmessageEvent::EventType() {
 }
 
 TmessageEvent* AsMessageEvent(QEvent* event) {
-    if (!event || event->type() != TmessageEvent::EventType()) return nullptr;
+    if (!event) return nullptr;
+    SanitizerAcquire(event);  // posted by PostMessage, maybe from another thread
+    if (event->type() != TmessageEvent::EventType()) return nullptr;
     return static_cast<TmessageEvent*>(event);
 }
 
 bool PostMessage(QObject* receiver, uint32_t Msg, intptr_t WParam, intptr_t LParam) {
     if (!receiver) return false;
-    QCoreApplication::postEvent(receiver, new TmessageEvent(Msg, WParam, LParam));
+    auto* event = new TmessageEvent(Msg, WParam, LParam);
+    SanitizerRelease(event);
+    QCoreApplication::postEvent(receiver, event);
     return true;
 }
 

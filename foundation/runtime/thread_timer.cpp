@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/runtime/log.h"
+#include "platform/sanitizer_sync.h"
 
 // Shared by the component, its worker and the ticks queued to the owner.
 struct TtimerState {
@@ -40,6 +41,7 @@ class TtimerWorker : public QThread {
 
   protected:
     void run() override {
+        const TsanitizerReleaseAtExit ended(this);
         TtimerState& st = *FState;
         std::unique_lock<std::mutex> lock(st.Lock);
         while (!st.Terminated) {
@@ -110,6 +112,7 @@ tmyjvthreadTimer::~tmyjvthreadTimer() {
         return;
     }
     FWorker->wait();
+    SanitizerAcquire(FWorker);  // its run() has ended
     delete FWorker;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "playback/players/gst_support.h"
+#include "platform/sanitizer_sync.h"
 
 TgstBusEvent::TgstBusEvent(uint64_t Generation, GstMessage* Message)
     : QEvent(EventType()), Generation(Generation), Message(Message) {}
@@ -60,9 +61,11 @@ GstBusSyncReply BusSync(GstBus*, GstMessage* Message, gpointer Data) {
     }
     auto& shared = **static_cast<TsharedPtr*>(Data);
     std::lock_guard lock(shared.Lock);
-    if (shared.Receiver)
-        QCoreApplication::postEvent(shared.Receiver,
-                                    new TgstBusEvent(shared.Generation, gst_message_ref(Message)));
+    if (shared.Receiver) {
+        auto* event = new TgstBusEvent(shared.Generation, gst_message_ref(Message));
+        SanitizerRelease(event);
+        QCoreApplication::postEvent(shared.Receiver, event);
+    }
     return GST_BUS_DROP;
 }
 
@@ -95,7 +98,9 @@ GstFlowReturn Deliver(GstSample* Sample, gpointer Data) {
     shared.HasFrame = true;
     if (shared.Receiver && !shared.FramePosted) {
         shared.FramePosted = true;
-        QCoreApplication::postEvent(shared.Receiver, new TgstFrameEvent(shared.Generation));
+        auto* event = new TgstFrameEvent(shared.Generation);
+        SanitizerRelease(event);
+        QCoreApplication::postEvent(shared.Receiver, event);
     }
     return GST_FLOW_OK;
 }
