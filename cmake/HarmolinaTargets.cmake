@@ -68,20 +68,17 @@ function(hm_add_library name)
 endfunction()
 
 # The environment of every test program and test command.
-# ThreadSanitizer: ignore_noninstrumented_modules=1 leaves out the accesses
-# that libraries built without it (Qt, GLib, GStreamer and its plug-ins, the
-# C++ library) make through intercepted calls such as malloc, memcpy or
-# pthread_cond_destroy, and the reports raised inside them (their lock
-# order included): without it every GStreamer pipeline yields hundreds of
-# reports about its own memory. What our code reads and writes itself is
-# still checked; what a library function touches for it (the bytes a QString
-# copies inside Qt) is not. cmake/tsan.supp holds what is left of Qt's.
+# ThreadSanitizer: cmake/tsan.supp tells it to ignore what Qt, GLib and
+# GStreamer do through intercepted calls (called_from_lib). Not
+# ignore_noninstrumented_modules=1: GCC's runtime does not recognise modules
+# built by GCC as instrumented, so that flag would also drop the checks of
+# our own code's calls (memcpy, free, the lock-order detector).
 set(HM_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen"
     "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp"
     "HM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "HM_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}"
     "GST_REGISTRY=${PROJECT_BINARY_DIR}/gst-registry.bin")

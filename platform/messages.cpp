@@ -65,10 +65,12 @@ intptr_t SendMessageTimeout(QObject* receiver, uint32_t Msg, intptr_t WParam, in
     if (!receiver->thread()) return 0;  // no thread will ever serve it
 
     auto state = std::make_shared<TsendState>();
+    SanitizerRelease(state.get());
     // The context object drops the call when the receiver is destroyed first.
     QMetaObject::invokeMethod(
         receiver,
         [state, receiver, Msg, WParam, LParam] {
+            SanitizerAcquire(state.get());
             {
                 std::lock_guard<std::mutex> lock(state->Lock);
                 if (state->Abandoned) return;

@@ -1,6 +1,7 @@
 #pragma once
-// Hand-overs between threads that Qt orders (a posted event, the end of a
-// QThread before wait() returns) synchronise inside Qt, which is not built
+// Hand-overs between threads that Qt or GStreamer order (a posted event, the
+// end of a QThread before wait() returns, data handed to GStreamer for its
+// streaming threads) synchronise inside those libraries, which are not built
 // with ThreadSanitizer: the tool does not see them and takes the data handed
 // over for a race. SanitizerRelease on the sending thread, after the data is
 // written and before the hand-over, and SanitizerAcquire on the receiving

@@ -38,6 +38,9 @@ class TtimerWorker : public QThread {
   public:
     TtimerWorker(std::shared_ptr<TtimerState> state, tmyjvthreadTimer* owner)
         : FState(std::move(state)), FOwner(owner) {}
+    // Freed once run() has ended: waited for by the timer, or deleted later
+    // when the timer was destroyed by its own handler.
+    ~TtimerWorker() override { SanitizerAcquire(this); }
 
   protected:
     void run() override {
@@ -112,7 +115,6 @@ tmyjvthreadTimer::~tmyjvthreadTimer() {
         return;
     }
     FWorker->wait();
-    SanitizerAcquire(FWorker);  // its run() has ended
     delete FWorker;
 }
 
