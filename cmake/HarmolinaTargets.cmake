@@ -74,6 +74,11 @@ function(hm_add_library name)
 endfunction()
 
 # The environment of every test program and test command.
+# ThreadSanitizer: cmake/tsan.supp tells it to ignore what Qt, GLib and
+# GStreamer do through intercepted calls (called_from_lib). Not
+# ignore_noninstrumented_modules=1: GCC's runtime does not recognise modules
+# built by GCC as instrumented, so that flag would also drop the checks of
+# our own code's calls (memcpy, free, the lock-order detector).
 set(HM_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen"
     "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
@@ -98,6 +103,13 @@ function(hm_add_tests prefix)
         set(ARG_DIR .)
     endif()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/tests/test_*.cpp)
+    # A renamed or misspelt name would silently drop a test from the
+    # ThreadSanitizer run.
+    foreach(name ${ARG_THREADED})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/tests/${name}.cpp)
+            message(FATAL_ERROR "hm_add_tests(${prefix}): no test ${name} for THREADED")
+        endif()
+    endforeach()
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
         set(target ${prefix}_${base})

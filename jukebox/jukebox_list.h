@@ -17,6 +17,7 @@
 // interleave; the background save does not take it, and it guards nothing
 // else.
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -310,7 +311,8 @@ private:
     std::unique_ptr<TdynamicTagInfoList> FdynamicInfo;
     QString FdbFilterName;
     QString FfilterRoot;
-    bool FstatisticsEnabled = true;
+    // Read by the statistics saver's thread too.
+    std::atomic<bool> FstatisticsEnabled{true};
     std::unique_ptr<TaudioTagArtistList> FkaraokeArtistList;
     std::unique_ptr<TaudioTagArtistList> FvideoClipArtistList;
     std::unique_ptr<TmyStringList> FkaraokeFileIndex;
@@ -323,5 +325,9 @@ private:
     std::unique_ptr<TjukeboxDB> Fdb;
     std::unique_ptr<TdbRulesList> FdbRulesList;
     std::unique_ptr<TlockObject> Flock;
+    // Runs statistics saves on a thread of its own. A save touches only the
+    // statistics list and a copy of the data folder, never this object,
+    // whose derived parts may already be torn down while a save runs (the
+    // saver stops in this class's destructor).
     std::unique_ptr<TstatisticsSaver> FstatisticsSaver;
 };

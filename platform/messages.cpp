@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/sanitizer_sync.h"
+
 TmessageEvent::TmessageEvent(uint32_t Msg, intptr_t WParam, intptr_t LParam) : QEvent(EventType()) {
     Message.Msg = Msg;
     Message.WParam = WParam;
@@ -21,13 +23,17 @@ QEvent::Type TmessageEvent::EventType() {
 }
 
 TmessageEvent* AsMessageEvent(QEvent* event) {
-    if (!event || event->type() != TmessageEvent::EventType()) return nullptr;
+    if (!event) return nullptr;
+    SanitizerAcquire(event);  // posted by PostMessage, maybe from another thread
+    if (event->type() != TmessageEvent::EventType()) return nullptr;
     return static_cast<TmessageEvent*>(event);
 }
 
 bool PostMessage(QObject* receiver, uint32_t Msg, intptr_t WParam, intptr_t LParam) {
     if (!receiver) return false;
-    QCoreApplication::postEvent(receiver, new TmessageEvent(Msg, WParam, LParam));
+    auto* event = new TmessageEvent(Msg, WParam, LParam);
+    SanitizerRelease(event);
+    QCoreApplication::postEvent(receiver, event);
     return true;
 }
 
@@ -59,10 +65,12 @@ intptr_t SendMessageTimeout(QObject* receiver, uint32_t Msg, intptr_t WParam, in
     if (!receiver->thread()) return 0;  // no thread will ever serve it
 
     auto state = std::make_shared<TsendState>();
+    SanitizerRelease(state.get());
     // The context object drops the call when the receiver is destroyed first.
     QMetaObject::invokeMethod(
         receiver,
         [state, receiver, Msg, WParam, LParam] {
+            SanitizerAcquire(state.get());
             {
                 std::lock_guard<std::mutex> lock(state->Lock);
                 if (state->Abandoned) return;

@@ -1,6 +1,6 @@
 #pragma once
-// The database layer: one database file behind TmyAccessDB. The engine is
-// SQLite 3 standing in for Access/Jet; statements pass through the Jet
+// TmyAccessDB and TmyAccessQuery on SQLite 3: one database file. SQLite
+// stands in for Access/Jet; statements pass through the Jet
 // layer (jet_sql.h) so Jet SQL keeps working, and delimited text files are
 // linked as tables that read the file's current content at every query
 // (csv_virtual_table.h).

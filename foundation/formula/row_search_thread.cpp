@@ -5,6 +5,7 @@
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
 #include "foundation/formula/qz_table_interface_helpers.h"
+#include "platform/sanitizer_sync.h"
 
 namespace {
 // Thread messages beyond this many are dropped (oldest first).
@@ -66,6 +67,7 @@ TobjectTableRowsSearchThread::~TobjectTableRowsSearchThread() {
     }
     FWake.notify_all();
     wait();
+    SanitizerAcquire(this);  // run() has ended
     FWindow.reset();  // reports not yet delivered are dropped with the window
     FReported.clear();
 }
@@ -91,6 +93,7 @@ TobjectTableRowsSearchData* TobjectTableRowsSearchThread::Current() const {
 }
 
 void TobjectTableRowsSearchThread::run() {
+    const TsanitizerReleaseAtExit ended(this);
     for (;;) {
         TsearchDataPtr request;
         {

@@ -6,18 +6,27 @@
 #include <exception>
 
 #include "foundation/runtime/log.h"
+#include "platform/sanitizer_sync.h"
 
 namespace {
 // How long the list waits for a thread that reported its end to be gone.
 constexpr int kEndWaitMs = 10000;
+
+// wait() for a thread whose run() marks its end (see sanitizer_sync.h).
+bool Join(TcompletedThread& Thread, QDeadlineTimer Deadline = QDeadlineTimer(QDeadlineTimer::Forever)) {
+    const bool ended = Thread.wait(Deadline);
+    if (ended) SanitizerAcquire(&Thread);
+    return ended;
+}
 }  // namespace
 
 TcompletedThread::~TcompletedThread() {
     requestInterruption();
-    wait();
+    Join(*this);
 }
 
 void TcompletedThread::run() {
+    const TsanitizerReleaseAtExit ended(this);
     try {
         Execute();
     } catch (const std::exception& e) {
@@ -43,7 +52,7 @@ void TcompletedThread::DoTerminate() {
 
 TcompletedThreadList::~TcompletedThreadList() {
     for (auto& t : FThreads) t->Terminate();
-    for (auto& t : FThreads) t->wait();
+    for (auto& t : FThreads) Join(*t);
     FThreads.clear();
 }
 
@@ -65,7 +74,7 @@ void TcompletedThreadList::Delete(int Index) {
     FThreads.erase(FThreads.begin() + Index);
     // Stopped before destruction starts: the work belongs to the derived class.
     t->Terminate();
-    t->wait();
+    Join(*t);
 }
 
 void TcompletedThreadList::SweepFinished(TcompletedThread* Except) {
@@ -96,7 +105,7 @@ void TcompletedThreadList::ThreadCompleted(TcompletedThread* Thread) {
     // The thread is past its work; let it end so that it can be freed too.
     for (const auto& t : FThreads)
         if (Thread && t.get() == Thread) {
-            t->wait(QDeadlineTimer(kEndWaitMs));
+            Join(*t, QDeadlineTimer(kEndWaitMs));
             break;
         }
     try {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "foundation/runtime/log.h"
+#include "platform/sanitizer_sync.h"
 
 // Shared by the component, its worker and the ticks queued to the owner.
 struct TtimerState {
@@ -37,9 +38,13 @@ class TtimerWorker : public QThread {
   public:
     TtimerWorker(std::shared_ptr<TtimerState> state, tmyjvthreadTimer* owner)
         : FState(std::move(state)), FOwner(owner) {}
+    // Freed once run() has ended: waited for by the timer, or deleted later
+    // when the timer was destroyed by its own handler.
+    ~TtimerWorker() override { SanitizerAcquire(this); }
 
   protected:
     void run() override {
+        const TsanitizerReleaseAtExit ended(this);
         TtimerState& st = *FState;
         std::unique_lock<std::mutex> lock(st.Lock);
         while (!st.Terminated) {

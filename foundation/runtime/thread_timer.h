@@ -1,8 +1,9 @@
 #pragma once
-// A timer that ticks from a worker thread, so its rhythm does not depend on
-// how busy the GUI thread is. OnTimer runs on the worker when NoSynchronize
-// is set (the handler must then guard what it touches), otherwise on the
-// thread that owns the timer, while the worker waits for it.
+// tmyjvthreadTimer, on a QThread: a timer that ticks from a worker thread,
+// so its rhythm does not depend on how busy the GUI thread is. OnTimer runs
+// on the worker when NoSynchronize is set (the handler must then guard what
+// it touches), otherwise on the thread that owns the timer, while the worker
+// waits for it.
 //
 // The worker is never suspended: disabling sets a pause flag that the worker
 // checks at its sleep points, and destruction wakes it, waits for a running

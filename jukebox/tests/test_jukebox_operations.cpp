@@ -3,6 +3,10 @@
 #include <QFile>
 
 #include <QFileInfo>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "foundation/lists/string_list.h"
 #include "jukebox/tests/jukebox_fixture.h"
 #include "jukebox/url_list.h"
@@ -54,6 +58,24 @@ TEST(JukeboxOperations, QueueingWritesTheStatisticsInTheBackground) {
     QFile csv(f.Path("dyninfo.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(csv.readAll().contains("/m/a.mp3"));
+    QFile dat(f.Path("dyninfo.dat"));
+    ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dat.readAll().contains("/m/a.mp3|"));
+}
+
+// The library destroyed while a background save runs: the save ends with
+// the library's base part and uses nothing of the parts destroyed before it
+// (the ThreadSanitizer run reports the save's calls on a half-destroyed
+// library).
+TEST(JukeboxOperations, LibraryDestroyedWhileTheStatisticsAreSaved) {
+    JukeboxFixture f;
+    {
+        // The save starts, then waits for the library lock.
+        std::lock_guard<TlockObject> guard(f.Library->Lock());
+        f.Library->QueueAdd(MakeTrack("/m/a.mp3"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    f.Library.reset();
     QFile dat(f.Path("dyninfo.dat"));
     ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
     EXPECT_TRUE(dat.readAll().contains("/m/a.mp3|"));

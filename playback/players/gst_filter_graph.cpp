@@ -14,6 +14,7 @@
 #include "playback/players/gst_playbin.h"
 #include "playback/players/gst_support.h"
 #include "playback/players/video_surface.h"
+#include "platform/sanitizer_sync.h"
 
 const char* const kGraphNotInitialised = "The graph has not been properly initialised.";
 const char* const kFileNotOpened = "The specified file could not be opened.";
@@ -128,6 +129,7 @@ class TmyFilterGraph::Treceiver : public QObject {
 public:
     explicit Treceiver(TmyFilterGraph* Graph) : FGraph(Graph) {}
     bool event(QEvent* Event) override {
+        SanitizerAcquire(Event);  // posted from a streaming thread
         if (Event->type() == TgstBusEvent::EventType() ||
             Event->type() == TgstFrameEvent::EventType()) {
             FGraph->HandleEvent(Event);

@@ -1,5 +1,5 @@
 #pragma once
-// TmyFilterGraph: one media pipeline for one file at a time. It builds the
+// TmyFilterGraph: one GStreamer media pipeline for one file at a time. It builds the
 // pipeline for a file, chooses the audio output by name, hands the video
 // frames to a surface panel (TmyFilterGraphPanel) that it lays out itself,
 // and offers play, pause, stop, seek, rate and volume, with a 500 ms timer

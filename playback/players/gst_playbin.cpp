@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "playback/players/gst_support.h"
+#include "platform/sanitizer_sync.h"
 
 TgstBusEvent::TgstBusEvent(uint64_t Generation, GstMessage* Message)
     : QEvent(EventType()), Generation(Generation), Message(Message) {}
@@ -42,7 +43,21 @@ namespace {
 
 using TsharedPtr = std::shared_ptr<TgstPlaybin::Tshared>;
 
+// The GUI thread hands the shared state to the streaming threads through
+// GStreamer (see sanitizer_sync.h).
+gpointer HandOver(const TsharedPtr& Shared) {
+    auto* data = new TsharedPtr(Shared);
+    SanitizerRelease(data);
+    return data;
+}
+
+TgstPlaybin::Tshared& TakeOver(gpointer Data) {
+    SanitizerAcquire(Data);
+    return **static_cast<TsharedPtr*>(Data);
+}
+
 void FreeShared(gpointer Data) {
+    SanitizerAcquire(Data);
     delete static_cast<TsharedPtr*>(Data);
 }
 
@@ -58,11 +73,13 @@ GstBusSyncReply BusSync(GstBus*, GstMessage* Message, gpointer Data) {
         default:
             return GST_BUS_DROP;
     }
-    auto& shared = **static_cast<TsharedPtr*>(Data);
+    TgstPlaybin::Tshared& shared = TakeOver(Data);
     std::lock_guard lock(shared.Lock);
-    if (shared.Receiver)
-        QCoreApplication::postEvent(shared.Receiver,
-                                    new TgstBusEvent(shared.Generation, gst_message_ref(Message)));
+    if (shared.Receiver) {
+        auto* event = new TgstBusEvent(shared.Generation, gst_message_ref(Message));
+        SanitizerRelease(event);
+        QCoreApplication::postEvent(shared.Receiver, event);
+    }
     return GST_BUS_DROP;
 }
 
@@ -89,13 +106,15 @@ QImage ImageOf(GstSample* Sample) {
 GstFlowReturn Deliver(GstSample* Sample, gpointer Data) {
     QImage image = ImageOf(Sample);
     if (image.isNull()) return GST_FLOW_OK;
-    auto& shared = **static_cast<TsharedPtr*>(Data);
+    TgstPlaybin::Tshared& shared = TakeOver(Data);
     std::lock_guard lock(shared.Lock);
     shared.Frame = std::move(image);
     shared.HasFrame = true;
     if (shared.Receiver && !shared.FramePosted) {
         shared.FramePosted = true;
-        QCoreApplication::postEvent(shared.Receiver, new TgstFrameEvent(shared.Generation));
+        auto* event = new TgstFrameEvent(shared.Generation);
+        SanitizerRelease(event);
+        QCoreApplication::postEvent(shared.Receiver, event);
     }
     return GST_FLOW_OK;
 }
@@ -136,13 +155,13 @@ TgstPlaybin::TgstPlaybin(QObject* Receiver, uint64_t Generation)
         GstAppSinkCallbacks callbacks{};
         callbacks.new_sample = OnNewSample;
         callbacks.new_preroll = OnNewPreroll;
-        gst_app_sink_set_callbacks(GST_APP_SINK(FVideoSink), &callbacks, new TsharedPtr(FShared),
+        gst_app_sink_set_callbacks(GST_APP_SINK(FVideoSink), &callbacks, HandOver(FShared),
                                    FreeShared);
         gst_object_ref(FVideoSink);  // our own reference, besides playbin's
         g_object_set(FPipeline, "video-sink", FVideoSink, nullptr);
     }
     GstBus* bus = gst_element_get_bus(FPipeline);
-    gst_bus_set_sync_handler(bus, BusSync, new TsharedPtr(FShared), FreeShared);
+    gst_bus_set_sync_handler(bus, BusSync, HandOver(FShared), FreeShared);
     gst_object_unref(bus);
 }
 

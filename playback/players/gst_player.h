@@ -1,5 +1,5 @@
 #pragma once
-// TdshowPlayer: the default player. It plays every file, audio or video,
+// TdshowPlayer, the default player, on GStreamer. It plays every file, audio or video,
 // through a TVideoPlayer component it owns and turns that component's events
 // into its own: the end of a file becomes OnPlaybackFinished with the
 // current track, state and time changes become OnStateChange and

@@ -1,7 +1,7 @@
 #pragma once
-// Support routines of the media pipeline wrapper, the players' settings
-// dialogs and the pre-listen player: monitors, audio outputs, the volume
-// scale and time conversions.
+// Monitors and GStreamer audio outputs: the support routines of the media
+// pipeline wrapper, the players' settings dialogs and the pre-listen player
+// (monitors, audio outputs, the volume scale and time conversions).
 #include <QString>
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #pragma once
-// TmyFilterGraphPanel: the video surface of a TmyFilterGraph — a borderless
+// TmyFilterGraphPanel, a Qt widget: the video surface of a TmyFilterGraph — a borderless
 // black panel on which the graph draws its frames. Clicks on it ask for full
 // screen (OnFullScreenChange); the owner performs the full-screen layout.
 // While full screen, the cursor hides after more than 5 s without a mouse

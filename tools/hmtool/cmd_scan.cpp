@@ -1,7 +1,6 @@
 // hmtool scan.
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "jukebox/jukebox_list.h"
@@ -36,12 +35,8 @@ int CmdScan(const QStringList& args) {
         std::fprintf(stderr, "hmtool: no folder \"%s\"\n", folder.toUtf8().constData());
         return 1;
     }
-    QTemporaryDir settings;  // the tool leaves no settings file behind
     TtaggerLoader& loader = TaggerLoader();
-    loader.SetSettingsFolder(settings.path());
-    loader.SetSupportLevel(0xFFFFFFFFu);
-    loader.SetMediaSupportLevel(0xFFFFFFFFu);
-    loader.SetPluginFolder(plugins);
+    PrepareTaggerLoader(loader, plugins);
     if (loader.GetCount() == 0) {
         std::fprintf(stderr, "hmtool: no tagger plug-in in \"%s\"\n", plugins.toUtf8().constData());
         FreeTaggerLoader();
