@@ -6,6 +6,8 @@
 #include "platform/drawing/canvas.h"
 #include "platform/drawing/draw_text.h"
 #include "skin/caption_cache.h"
+#include "skin/default_artwork.h"
+#include "skin/default_palette.h"
 #include "skin/font_container.h"
 #include "skin/html_text.h"
 
@@ -275,6 +277,22 @@ TEST(HtmlText, Stars) {
     img = draw("<stars:3>", width);
     EXPECT_EQ(width, 0);
     EXPECT_TRUE(Ink(img, [](QRgb c) { return qGray(c) < 250; }).isNull());
+}
+
+TEST(HtmlText, TheBuiltInStars) {
+    const QImage stars = MakeStarsStrip(16);
+    ASSERT_EQ(stars.size(), QSize(48, 16));
+    EXPECT_EQ(QColor(stars.pixel(0, 15)), ToQColor(DefaultPalette::Background));  // the key colour
+    EXPECT_EQ(QColor(stars.pixel(8, 8)), ToQColor(DefaultPalette::Warning));      // a full star
+    SetStarsBitmap(stars);
+    Tpicture p(QSize(100, 20), ToQColor(DefaultPalette::Surface));
+    TtextMetrics ref = p.Canvas.TextMetrics();
+    EXPECT_EQ(DrawHTMLText("<stars:2>", QRect(0, 0, 100, 20), p.Canvas, nullptr, ref, 0, false, 0),
+              80);
+    const QImage& img = p.Done();
+    EXPECT_EQ(QColor(img.pixel(24, 10)), ToQColor(DefaultPalette::Warning));
+    EXPECT_EQ(QColor(img.pixel(1, 1)), ToQColor(DefaultPalette::Surface));  // no key colour drawn
+    SetStarsBitmap(QImage());
 }
 
 TEST(HtmlText, LinesSpreadOverTheRectangle) {
