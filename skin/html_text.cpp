@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/runtime/sysutils.h"
+#include "foundation/services/config_files.h"
 #include "platform/drawing/draw_text.h"
 #include "platform/drawing/rects.h"
 #include "skin/caption_cache.h"
@@ -141,8 +142,9 @@ struct TparsedLine {
     QString Plain;  // RemoveTags of the line, to centre it
 };
 
+// Offsets and margins are held within a million pixels.
 int NumberAfter(const QString& Tag, qsizetype From, int Default) {
-    return StrToIntDef(Tag.mid(From).trimmed(), Default);
+    return std::clamp(StrToIntDef(Tag.mid(From).trimmed(), Default), -(1 << 20), 1 << 20);
 }
 
 TparsedLine ParseLine(const QString& Text) {
@@ -304,32 +306,13 @@ QString FontToHTMLTag(const TFontData& Font) {
 }
 
 QString ColorToHTMLHex(TColor Color) {
-    const TColor rgb = ColorToRGB(Color);
-    return QStringLiteral("#%1%2%3")
-        .arg(GetRValue(rgb), 2, 16, QLatin1Char('0'))
-        .arg(GetGValue(rgb), 2, 16, QLatin1Char('0'))
-        .arg(GetBValue(rgb), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return ColorToText(Color);
 }
 
 TColor HTMLHexToColor(const QString& Text, TColor Default) {
-    QString s = Text.toUpper();
-    if (s.size() == 7 && s.startsWith(QLatin1Char('#'))) s = s.mid(1);
-    if (s.size() != 6) return Default;
-    uint32_t value = 0;
-    // Red, green, blue in the text; blue is the high byte of the value.
-    for (int i = 0; i < 6; ++i) {
-        const char16_t c = s[i].unicode();
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return clBlack;
-        value |= uint32_t(digit) << ((i / 2) * 8 + (i % 2 ? 0 : 4));
-    }
-    return TColor(value);
+    // Six characters with a "#" are not six hexadecimal digits.
+    if (Text.size() == 6 && Text.startsWith(QLatin1Char('#'))) return clBlack;
+    return TextToColor(Text, Default);
 }
 
 void ApplyFontAttribute(const QString& Attribute, TFontData& Font) {

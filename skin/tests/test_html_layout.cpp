@@ -9,6 +9,7 @@
 #include "platform/drawing/canvas.h"
 #include "platform/drawing/draw_text.h"
 #include "skin/html_layout.h"
+#include "skin/html_text.h"
 #include "skin/picture_container.h"
 
 namespace {
@@ -466,4 +467,36 @@ TEST(HtmlLayout, ParsedCaptionsAreCached) {
         GetHTMLTextWidth(QString("<b>%1").arg(i), c, nullptr, nullptr, nullptr);
     EXPECT_LE(HTMLLayoutCacheCount(), 4096);
     EXPECT_EQ(GetHTMLTextHeight("a<br>b", c, nullptr, nullptr, nullptr), 2 * Height(kBase));
+}
+
+TEST(HtmlLayout, HostileCaptionsAreHarmless) {
+    const QStringList captions = {
+        "<img id=strip width=2147483647 height=2147483647 repeats=2147483647 splits=-5 split=99>x",
+        "<img id=strip splits=2147483647 split=2147483646 repeats=999999999>",
+        "<pad width=99999999999><pad width=2147483647><pad width=2147483647><justify "
+        "width=-2147483647>x",
+        "<font size=2147483647>big<font size=-2147483648>small<font style=bius color=#>x",
+        "<off 2147483647>a<off -2147483648>b<rj:2147483647>c<rj:-2147483647>d<stars:2147483647>",
+        QString(5000, '<') + QString(5000, '>') + "<br>" + QString(3000, 'x'),
+        "<font name=\"" + QString(300, '"') + "\">unbalanced \"quotes<img src=\"/dev/null\">",
+        QString("<b>").repeated(2000) + "<br>" + QString("a<br>").repeated(500),
+    };
+    TpictureContainer pictures;
+    TpictureItem* item = pictures.Items().Add();
+    item->SetName("strip");
+    item->SetPicture(Strips(4, 10, 10, {Qt::red, Qt::green, Qt::blue, Qt::yellow}));
+    for (const QString& caption : captions) {
+        Tpicture p(QSize(200, 60));
+        auto rows = BuildHTMLRows(caption, &p.Canvas, dahCenter, davBottom, clRed, true, nullptr,
+                                  &pictures, nullptr);
+        EXPECT_LE(rows->GetWidth(), kMaxHTMLExtent);
+        EXPECT_LE(rows->GetHeight(), kMaxHTMLExtent);
+        rows->SetWrap(true);
+        rows->SetMaxWidth(150);
+        rows->Draw(QRect(0, 0, 200, 60), dahRight, davMiddle);
+        TtextMetrics ref = p.Canvas.TextMetrics();
+        DrawHTMLText(caption, QRect(0, 0, 200, 60), p.Canvas, nullptr, ref, DT_NOPREFIX | DT_CENTER,
+                     true, 0);
+        EXPECT_EQ(p.Canvas.Font(), kBase);
+    }
 }
