@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/drawing/fonts.h"
 #include "skin/default_palette.h"
@@ -214,4 +215,98 @@ QImage MakeGreyButtonSkin(int CellSize) {
     p.drawRoundedRect(face.adjusted(0, 0, 1, 1), r, r);
     p.end();
     return skin;
+}
+
+QImage MakeStarsStrip(int CellSize) {
+    const int c = std::max(6, CellSize);
+    QImage image(3 * c, c, QImage::Format_RGB32);
+    image.fill(ToQColor(Background));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    auto star = [&](int cell) {
+        const QPointF centre(cell * c + c / 2.0, c / 2.0 + c * 0.04);
+        const double outer = c * 0.46, inner = outer * 0.42;
+        QPainterPath path;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            const double r = i % 2 ? inner : outer;
+            const QPointF pt(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+            i ? path.lineTo(pt) : path.moveTo(pt);
+        }
+        path.closeSubpath();
+        return path;
+    };
+    p.fillPath(star(0), ToQColor(Warning));
+    p.setPen(QPen(ToQColor(TextDim), std::max(1.0, c / 12.0)));
+    p.drawPath(star(1));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ToQColor(Disabled));
+    p.drawEllipse(QPointF(2 * c + c / 2.0, c / 2.0), c * 0.14, c * 0.14);
+    p.end();
+    // The corner holds the key colour exactly.
+    image.setPixel(0, c - 1, ToQColor(Background).rgb());
+    return image;
+}
+
+QImage MakeCaptionIcon(const QString& Name, int Size) {
+    const int s = std::max(8, Size);
+    QImage image = NewCanvas(QSize(s, s));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    const double u = s / 24.0;
+    if (Name == QLatin1String("note")) {
+        p.setBrush(ToQColor(Text));
+        p.drawEllipse(QPointF(7 * u, 18 * u), 4 * u, 3.2 * u);
+        p.drawEllipse(QPointF(17 * u, 16 * u), 4 * u, 3.2 * u);
+        p.drawRect(QRectF(9.6 * u, 4 * u, 1.8 * u, 14 * u));
+        p.drawRect(QRectF(19.6 * u, 2 * u, 1.8 * u, 14 * u));
+        QPainterPath beam;
+        beam.moveTo(9.6 * u, 4 * u);
+        beam.lineTo(21.4 * u, 2 * u);
+        beam.lineTo(21.4 * u, 5.5 * u);
+        beam.lineTo(9.6 * u, 7.5 * u);
+        beam.closeSubpath();
+        p.drawPath(beam);
+    } else if (Name == QLatin1String("coin")) {
+        p.setBrush(ToQColor(Warning));
+        p.drawEllipse(QRectF(2 * u, 2 * u, 20 * u, 20 * u));
+        p.setPen(QPen(ToQColor(Background), 2 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(6 * u, 6 * u, 12 * u, 12 * u));
+    } else if (Name == QLatin1String("queue")) {
+        p.setBrush(ToQColor(Accent));
+        for (int i = 0; i < 3; ++i)
+            p.drawRoundedRect(QRectF(2 * u, (4 + 6 * i) * u, 13 * u, 3.4 * u), u, u);
+        p.drawRect(QRectF(18 * u, 13 * u, 2.4 * u, 9 * u));
+        p.drawRect(QRectF(14.7 * u, 16.3 * u, 9 * u, 2.4 * u));
+    } else if (Name == QLatin1String("lock")) {
+        p.setBrush(ToQColor(Warning));
+        p.drawRoundedRect(QRectF(4 * u, 10 * u, 16 * u, 12 * u), 2 * u, 2 * u);
+        p.setPen(QPen(ToQColor(Warning), 2.6 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(7 * u, 3 * u, 10 * u, 14 * u), 0, 180 * 16);
+    } else {
+        return QImage();
+    }
+    p.end();
+    return image;
+}
+
+QImage MakeLevelStrip(int Splits, int CellSize) {
+    const int n = std::max(1, Splits), c = std::max(8, CellSize);
+    QImage image = NewCanvas(QSize(n * c, c));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    const double bar = c / double(n * 2);
+    for (int cell = 0; cell < n; ++cell)
+        for (int b = 0; b < n; ++b) {
+            const double h = c * 0.25 + (c * 0.65) * (b + 1) / n;
+            const QRectF r(cell * c + c * 0.1 + b * 2 * bar, c * 0.92 - h, bar * 1.4, h);
+            p.setBrush(ToQColor(b <= cell ? Accent : Disabled));
+            p.drawRoundedRect(r, bar * 0.3, bar * 0.3);
+        }
+    p.end();
+    return image;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The built-in sample skin images, drawn at run time in the default palette
 // (MakePanelImage, MakeButtonStrip, MakeGlyphStrip, MakeGreyPanelSkin,
-// MakeGreyButtonSkin, AddMarkers), following the marker, cell and state-strip
+// MakeGreyButtonSkin, AddMarkers, MakeStarsStrip, MakeCaptionIcon,
+// MakeLevelStrip), following the marker, cell and state-strip
 // conventions of the skin code. Deterministic: the same pixels every run.
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 // Inserts marker lines into Design: columns X1 < X2 and rows Y1 < Y2 of the
 // result (two pixels wider and higher) carry a white pixel on the top row,
@@ -25,3 +27,16 @@ QImage MakeGreyPanelSkin(int Size = 30);
 // A grey bitmap button skin of three cells: face, pressed face, and the mask
 // strip (white on the face, grey around it).
 QImage MakeGreyButtonSkin(int CellSize = 48);
+
+// The rating stars of captions: three cells of CellSize (full star in the
+// warning colour, empty star outlined, unknown rating a dim dot) on the
+// background colour, which the bottom-left pixel holds and the caption
+// painter makes transparent.
+QImage MakeStarsStrip(int CellSize = 16);
+// A square caption icon with a transparent background: "note" (now
+// playing), "coin" (credits), "queue" (the queue, in the accent colour),
+// "lock"; a null image for any other name.
+QImage MakeCaptionIcon(const QString& Name, int Size = 24);
+// A strip of Splits cells, a volume level each: cell k shows k + 1 of
+// Splits bars lit.
+QImage MakeLevelStrip(int Splits = 4, int CellSize = 24);

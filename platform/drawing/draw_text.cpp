@@ -180,10 +180,11 @@ int DoDrawText(QPainter* Canvas, const QFont& Font, const QString& Text, QRect& 
     }
     const QColor color = Canvas->pen().color();
     for (const Tline& l : lines) {
-        const int w = fm.horizontalAdvance(l.Text);
         int x = left;
-        if (Format & DT_CENTER) x = (left + right - w) / 2;
-        else if (Format & DT_RIGHT) x = right - w;
+        if (Format & (DT_CENTER | DT_RIGHT)) {
+            const int w = fm.horizontalAdvance(l.Text);
+            x = (Format & DT_CENTER) ? (left + right - w) / 2 : right - w;
+        }
         const int baseline = y + fm.ascent();
         Canvas->drawText(QPoint(x, baseline), l.Text);
         for (int u : l.Underlined) {

@@ -1,4 +1,5 @@
-// hmtool gallery: sample sheets of the imaging and skin routines as PNG files.
+// hmtool gallery: sample sheets of the imaging and skin routines, the
+// captions and the caption controls as PNG files.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -16,42 +17,11 @@
 #include "skin/skin_parts.h"
 #include "skin/zentrova_skin_utils.h"
 #include "tools/hmtool/commands.h"
+#include "tools/hmtool/gallery_sheet.h"
 
 using namespace DefaultPalette;
 
 namespace {
-
-// A sheet: the background, a title, and labels in the default type scale.
-class Tsheet {
-public:
-    Tsheet(int Width, int Height, const QString& Title) : FImage(Width, Height, QImage::Format_RGB32) {
-        FImage.fill(ToQColor(Background));
-        FPainter.begin(&FImage);
-        Label(QRect(16, 10, Width - 32, 40), Title, TextLarge, Text, DT_SINGLELINE | DT_VCENTER);
-    }
-    QPainter& Painter() { return FPainter; }
-    void Label(QRect Rect, const QString& Caption, int Size = TextSmall, TColor Color = TextDim,
-               uint32_t Format = DT_SINGLELINE | DT_CENTER | DT_VCENTER) {
-        FPainter.setFont(MakePixelFont(FontName, Size));
-        FPainter.setPen(ToQColor(Color));
-        DrawText(FPainter, Caption, Rect, Format | DT_NOPREFIX);
-    }
-    // An image enlarged Zoom times without smoothing, so that single pixels show.
-    void Zoomed(const QImage& Image, QPoint At, int Zoom) {
-        FPainter.save();
-        FPainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        FPainter.drawImage(QRect(At, Image.size() * Zoom), Image);
-        FPainter.restore();
-    }
-    bool Save(const QString& FileName) {
-        FPainter.end();
-        return FImage.save(FileName, "PNG");
-    }
-
-private:
-    QImage FImage;
-    QPainter FPainter;
-};
 
 uint32_t Argb(TColor Color) {
     return ColorToARGB(Color, 255);
@@ -278,6 +248,13 @@ int CmdGallery(const QStringList& args) {
         {"TnewPngButtonPainter_states.png", 820, 520, "TnewPngButtonPainter: cells by state", ButtonSheet},
         {"TintSkinBitmap_colors.png", 620, 760, "TintSkinBitmap: grey skin in several colours", TintSheet},
         {"Tregion_layout.png", 780, 340, "Tregion: docked layout", RegionsSheet},
+        {"DrawHTMLText_tags.png", 1000, 720, "DrawHTMLText: the tags of the line painter", HtmlTextSheet},
+        {"DrawHTMLText_lines.png", 800, 480, "DrawHTMLText: lines spread over the rectangle", HtmlTextLinesSheet},
+        {"DrawHTML_tags.png", 1000, 620, "DrawHTML: the tags of the layout engine", HtmlLayoutSheet},
+        {"DrawHTML_alignment.png", 1000, 700, "DrawHTML: alignment, wrapping, ellipses, rows", HtmlLayoutAlignSheet},
+        {"ThtmlLabel_styles.png", 800, 380, "ThtmlLabel: styles and the disabled state", HtmlLabelSheet},
+        {"TnewHTMLLabel_autosize.png", 900, 460, "TnewHTMLLabel: fonts by ID, sized to the text", NewHtmlLabelSheet},
+        {"ThtmlListBox_rows.png", 560, 440, "ThtmlListBox: rows, icons, the selected row", HtmlListBoxSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -2,7 +2,6 @@
 // Each subcommand prints plain, stable text; the table below lists them.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -79,17 +78,18 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The player needs a widget application; without a display it draws offscreen.
-    const bool widgets = argc > 1 && std::strcmp(argv[1], "play") == 0;
+    // The player and the gallery's controls need a widget application;
+    // without a display the player draws offscreen.
+    const bool gallery = argc > 1 && std::strcmp(argv[1], "gallery") == 0;
+    const bool widgets = gallery || (argc > 1 && std::strcmp(argv[1], "play") == 0);
     if (widgets && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The gallery draws text: a GUI application, offscreen unless told otherwise.
-    const bool gui = argc > 1 && std::strcmp(argv[1], "gallery") == 0;
-    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The gallery always draws offscreen unless told otherwise.
+    if (gallery && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(widgets ? new QApplication(argc, argv)
-                                          : gui   ? new QGuiApplication(argc, argv)
                                                   : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

@@ -1,0 +1,61 @@
+#pragma once
+// Tsheet: one PNG page of hmtool gallery: the background, a title, and
+// labels in the default type scale. The caption sheets live in
+// gallery_captions.cpp.
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+
+#include "platform/drawing/draw_text.h"
+#include "platform/drawing/fonts.h"
+#include "skin/default_palette.h"
+
+class Tsheet {
+public:
+    Tsheet(int Width, int Height, const QString& Title)
+        : FImage(Width, Height, QImage::Format_RGB32) {
+        FImage.fill(ToQColor(DefaultPalette::Background));
+        FPainter.begin(&FImage);
+        Label(QRect(16, 10, Width - 32, 40), Title, DefaultPalette::TextLarge, DefaultPalette::Text,
+              DT_SINGLELINE | DT_VCENTER);
+    }
+    QPainter& Painter() { return FPainter; }
+    void Label(QRect Rect, const QString& Caption, int Size = DefaultPalette::TextSmall,
+               TColor Color = DefaultPalette::TextDim,
+               uint32_t Format = DT_SINGLELINE | DT_CENTER | DT_VCENTER) {
+        FPainter.setFont(MakePixelFont(DefaultPalette::FontName, Size));
+        FPainter.setPen(ToQColor(Color));
+        DrawText(FPainter, Caption, Rect, Format | DT_NOPREFIX);
+    }
+    // Source text of an example, in a fixed-pitch face.
+    void Code(QRect Rect, const QString& Text, TColor Color = DefaultPalette::TextDim) {
+        FPainter.setFont(MakePixelFont("Courier New", 12));
+        FPainter.setPen(ToQColor(Color));
+        DrawText(FPainter, Text, Rect, DT_WORDBREAK | DT_NOPREFIX);
+    }
+    // An image enlarged Zoom times without smoothing, so that single pixels show.
+    void Zoomed(const QImage& Image, QPoint At, int Zoom) {
+        FPainter.save();
+        FPainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        FPainter.drawImage(QRect(At, Image.size() * Zoom), Image);
+        FPainter.restore();
+    }
+    bool Save(const QString& FileName) {
+        FPainter.end();
+        return FImage.save(FileName, "PNG");
+    }
+
+private:
+    QImage FImage;
+    QPainter FPainter;
+};
+
+// The caption sheets.
+void HtmlTextSheet(Tsheet& S);
+void HtmlTextLinesSheet(Tsheet& S);
+void HtmlLayoutSheet(Tsheet& S);
+void HtmlLayoutAlignSheet(Tsheet& S);
+void HtmlLabelSheet(Tsheet& S);
+void NewHtmlLabelSheet(Tsheet& S);
+void HtmlListBoxSheet(Tsheet& S);
