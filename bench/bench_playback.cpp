@@ -4,13 +4,13 @@
 // (counters in MB after 100 and after 500 tracks: flat when nothing leaks).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 
 #include "foundation/formats/ini_files.h"
 #include "library/audio_tag.h"

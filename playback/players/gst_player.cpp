@@ -134,8 +134,9 @@ void TdshowPlayer::TrackOpened(bool Played, const TaudioTagPtr& Track, uint64_t 
     }
     FFailures = 0;
     if (TVideoPlayer* component = GetActiveSubPlayer())
-        component->Graph()->Error(QString("Playback stopped: %1 files in a row could not be played.")
-                                      .arg(kFailuresBeforeStop));
+        component->Graph()->Error(
+            QString("Playback stopped: %1 files in a row could not be played.")
+                .arg(kFailuresBeforeStop));
     Post(Request, [this] { PlayTrack(nullptr); });
 }
 

@@ -100,6 +100,29 @@ QString SinkFactoryOf(GstElement* Pipeline, bool* Sync = nullptr) {
     return name;
 }
 
+// The gain of the volume element in the output bin; -1 when there is none.
+double OutputGainOf(GstElement* Pipeline) {
+    GstElement* output = nullptr;
+    g_object_get(Pipeline, "audio-sink", &output, nullptr);
+    if (!output) return -1;
+    double gain = -1;
+    if (GST_IS_BIN(output)) {
+        GstIterator* it = gst_bin_iterate_elements(GST_BIN(output));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(element);
+            if (factory && g_str_equal(GST_OBJECT_NAME(factory), "volume"))
+                g_object_get(element, "volume", &gain, nullptr);
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+    }
+    gst_object_unref(output);
+    return gain;
+}
+
 // Opening a FIFO for reading waits for a writer. Should the graph still be
 // inside such an open after a time only a hang reaches, the watchdog opens
 // the writing end (again and again) so that the test ends and fails.
@@ -394,6 +417,8 @@ TEST_F(FilterGraphTest, OneSecondWavCompletesInRealTime) {
     gdouble gain = 0;
     g_object_get(graph.Pipeline(), "volume", &gain, nullptr);
     EXPECT_NEAR(gain, AttenuationToGain(-1244), 1e-6);
+    // The output's own volume element applies it.
+    EXPECT_NEAR(OutputGainOf(graph.Pipeline()), gain, 1e-6);
 
     ASSERT_TRUE(WaitUntil([&] { return rec.Completes > 0; }, 3000));
     EXPECT_GE(clock.elapsed(), 800);  // played at real speed, not faster
