@@ -1,12 +1,16 @@
 // Playback: CPU and wall time of playing a 60 s MP3 through a fake sink at
-// full speed, and the time from PlayTrack to the start event.
+// full speed, the time from PlayTrack to the start event, and the resident
+// memory of the process over 500 short tracks played one after another
+// (counters in MB after 100 and after 500 tracks: flat when nothing leaks).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 
 #include "foundation/formats/ini_files.h"
 #include "library/audio_tag.h"
@@ -104,5 +108,72 @@ void BM_StartLatency(benchmark::State& state) {
     f.Events.OnPlaybackStart = nullptr;
 }
 BENCHMARK(BM_StartLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The resident memory of the process in MB (second field of
+// /proc/self/statm, in pages); 0 when it cannot be read.
+double ResidentMB() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const int n = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    if (n != 2) return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Plays Count tracks of the short file, each started by the host when the
+// one before has finished; false when one of them does not finish.
+bool PlayTracks(Tfixture& f, const TaudioTagPtr& Track, int Count) {
+    QEventLoop loop;
+    int left = Count;
+    bool stuck = false;
+    f.Events.OnPlaybackFinished = [&](TObject*, const TaudioTagPtr&) {
+        if (--left <= 0) {
+            loop.quit();
+            return;
+        }
+        QTimer::singleShot(0, [&f, Track] { f.Player.PlayTrack(Track); });
+    };
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        stuck = true;
+        loop.quit();
+    });
+    guard.start(std::max(60000, Count * 1000));
+    f.Player.PlayTrack(Track);
+    loop.exec();
+    f.Events.OnPlaybackFinished = nullptr;
+    return !stuck;
+}
+
+void BM_ResidentMemoryOver500Tracks(benchmark::State& state) {
+    Tfixture& f = Fixture();
+    const QString wav = fixtures::MakeWav(f.Dir.path(), "short.wav", 2);
+    if (wav.isEmpty()) {
+        state.SkipWithError("no WAV encoder");
+        return;
+    }
+    auto track = std::make_shared<TaudioTag>();
+    track->SetFilename(wav);
+    track->SetTitle("Short");
+    for (auto _ : state) {
+        if (!PlayTracks(f, track, 100)) {
+            state.SkipWithError("a track did not finish");
+            return;
+        }
+        const double after100 = ResidentMB();
+        if (!PlayTracks(f, track, 400)) {
+            state.SkipWithError("a track did not finish");
+            return;
+        }
+        const double after500 = ResidentMB();
+        state.counters["rss_after_100_MB"] = after100;
+        state.counters["rss_after_500_MB"] = after500;
+        state.counters["growth_MB"] = after500 - after100;
+    }
+}
+BENCHMARK(BM_ResidentMemoryOver500Tracks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

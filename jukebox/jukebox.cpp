@@ -313,6 +313,11 @@ TaudioTagPtr TcustomJukebox::GetNextTrack() {
 void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
     if (FcurrentCartridgeName == kStartCartridge) FcurrentCartridgeName = FnextCartridgeName;
     FcurrentSource = FnextSource;
+    // A track whose file the player could not play leaves its source as a
+    // started one does (so the next track follows), but it is not current
+    // and neither history nor statistics count it.
+    const bool failed = Track && Fplayer && Fplayer->CurrentTrackFailed() &&
+                        SameFile(Fplayer->GetCurrentTrack(), Track);
     TaudioTagPtr copy;
     if (Track) {
         copy = Track->Clone();
@@ -372,7 +377,10 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& Track) {
             default:
                 break;
         }
-
+    }
+    if (failed) {
+        copy.reset();
+    } else if (copy) {
         FhistoryList->SetHistoryFolder(QFileInfo(GetHistoryFileName()).absolutePath());
         FhistoryList->AddTag(copy);
         const int limit = Flibrary ? Flibrary->HistoryLimit() : 0;

@@ -74,6 +74,9 @@ public:
     virtual void SetPlayer(std::unique_ptr<TcustomMediaPlayer> Player);
     // Not owned: forgotten when the holder is freed.
     virtual void SetPlayerEvents(TcustomMediaPlayerEvents* Events);
+    // Takes the track off the head of its source and records it as played;
+    // a track the player reports failed (CurrentTrackFailed) is only taken
+    // off its source.
     virtual void TrackStarted(const TaudioTagPtr& Track);
     virtual void LoadAll();
     virtual bool LoadStacker();

@@ -85,6 +85,12 @@ public:
     virtual void GetFileName(QString& Name) = 0;
     // The player's own copy of the current track; empty when none.
     virtual TaudioTagPtr GetCurrentTrack() = 0;
+    // True when the current track is one whose file could not be opened or
+    // started: it did not play and is not to be counted as played. Its
+    // OnPlaybackStart is followed by OnPlaybackFinished as for a track that
+    // ended, so the host moves on (after too many in a row the player stops
+    // instead). False here.
+    virtual bool CurrentTrackFailed() { return false; }
     // Plays a copy of the track (empty: stops and reports a start of none).
     virtual void PlayTrack(const TaudioTagPtr& Track) = 0;
     virtual int GetPosition() = 0;

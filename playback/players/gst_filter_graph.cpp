@@ -173,6 +173,13 @@ void TmyFilterGraph::Error(const QString& Message, bool Log) {
     }
 }
 
+void TmyFilterGraph::FileError(const QString& Message, const QString& FileName) {
+    if (OnError)
+        Error(Message);
+    else
+        LogMessage(QString("Player: %1 (\"%2\")").arg(Message, FileName));
+}
+
 void TmyFilterGraph::InitGraph() {
     FLastState = psStopped;
     ReleaseGraph();
@@ -239,8 +246,11 @@ bool TmyFilterGraph::RenderFile(const QString& FileName) {
         return false;
     }
     try {
-        if (FileName.isEmpty() || !FPlaybin->Open(MediaUri(FileName), kOpenTimeoutMs)) {
-            Error(kFileNotOpened);
+        // Only a regular file goes to the pipeline: the open of anything else
+        // may block this thread inside the state change.
+        if (FileName.isEmpty() || !IsOpenableMedia(FileName) ||
+            !FPlaybin->Open(MediaUri(FileName), kOpenTimeoutMs)) {
+            FileError(kFileNotOpened, FileName);
             return false;
         }
         FLoadedFile = FileName;
@@ -288,7 +298,7 @@ bool TmyFilterGraph::Play() {
         return false;
     }
     if (!FPlaybin->Run()) {
-        Error(kFileNotRendered);
+        FileError(kFileNotRendered, FLoadedFile);
         return false;
     }
     FState = psPlaying;

@@ -173,6 +173,9 @@ public:
     // The pipeline (tests); nullptr when none.
     GstElement* Pipeline() const;
 
+    // To OnError; without a handler to the log when Log is set.
+    void Error(const QString& Message, bool Log = true);
+
     TerrorEvent OnError;
     TNotifyEvent OnStateChange;
     TgraphEvent OnGraphEvent;
@@ -181,8 +184,9 @@ public:
 
 private:
     class Treceiver;
-    // To OnError; without a handler to the log when Log is set.
-    void Error(const QString& Message, bool Log = true);
+    // An error about a file: to OnError (which finds the file in
+    // RequestedFile); without a handler to the log, naming the file.
+    void FileError(const QString& Message, const QString& FileName);
     void ChooseAudioSink();
     void HandleEvent(QEvent* Event);
     void TakeFrame();

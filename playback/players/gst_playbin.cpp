@@ -61,6 +61,9 @@ void FreeShared(gpointer Data) {
     delete static_cast<TsharedPtr*>(Data);
 }
 
+// Every message of the pipeline ends here and none reaches the bus's queue.
+// A dropped message is the handler's to release: it holds its source
+// element, and through the state messages the whole pipeline.
 GstBusSyncReply BusSync(GstBus*, GstMessage* Message, gpointer Data) {
     switch (GST_MESSAGE_TYPE(Message)) {
         case GST_MESSAGE_EOS:
@@ -68,18 +71,22 @@ GstBusSyncReply BusSync(GstBus*, GstMessage* Message, gpointer Data) {
         case GST_MESSAGE_WARNING:
         case GST_MESSAGE_BUFFERING:
         case GST_MESSAGE_CLOCK_LOST:
-        case GST_MESSAGE_DURATION_CHANGED:
+        case GST_MESSAGE_DURATION_CHANGED: {
+            TgstPlaybin::Tshared& shared = TakeOver(Data);
+            std::lock_guard lock(shared.Lock);
+            if (shared.Receiver) {
+                // The event takes over the handler's reference.
+                auto* event = new TgstBusEvent(shared.Generation, Message);
+                SanitizerRelease(event);
+                QCoreApplication::postEvent(shared.Receiver, event);
+                return GST_BUS_DROP;
+            }
             break;
+        }
         default:
-            return GST_BUS_DROP;
+            break;
     }
-    TgstPlaybin::Tshared& shared = TakeOver(Data);
-    std::lock_guard lock(shared.Lock);
-    if (shared.Receiver) {
-        auto* event = new TgstBusEvent(shared.Generation, gst_message_ref(Message));
-        SanitizerRelease(event);
-        QCoreApplication::postEvent(shared.Receiver, event);
-    }
+    gst_message_unref(Message);
     return GST_BUS_DROP;
 }
 
@@ -125,6 +132,27 @@ GstFlowReturn OnNewSample(GstAppSink* Sink, gpointer Data) {
 
 GstFlowReturn OnNewPreroll(GstAppSink* Sink, gpointer Data) {
     return Deliver(gst_app_sink_pull_preroll(Sink), Data);
+}
+
+// The sink behind a volume element of our own, in a bin (floating). Playbin
+// takes that element for the stream's volume; otherwise, for a sink without
+// a volume of its own, it adds one of its own that it never frees (one
+// element and its pads per pipeline). nullptr when it cannot be built.
+GstElement* WithVolume(GstElement* Sink) {
+    GstElement* volume = gst_element_factory_make("volume", nullptr);
+    if (!volume) return nullptr;
+    GstElement* bin = gst_bin_new("audio-output");
+    gst_bin_add(GST_BIN(bin), volume);
+    gst_bin_add(GST_BIN(bin), Sink);
+    GstPad* pad = gst_element_get_static_pad(volume, "sink");
+    const bool ok = pad && gst_element_link(volume, Sink) &&
+                    gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad));
+    if (pad) gst_object_unref(pad);
+    if (!ok) {
+        gst_object_unref(gst_object_ref_sink(bin));
+        return nullptr;
+    }
+    return bin;
 }
 
 bool WaitForState(GstElement* Pipeline, GstStateChangeReturn Result, int TimeoutMs) {
@@ -184,7 +212,8 @@ bool TgstPlaybin::SetAudioSink(GstElement* Sink) {
     gst_object_ref_sink(Sink);
     bool ok = false;
     if (FPipeline && !FOpened) {
-        g_object_set(FPipeline, "audio-sink", Sink, nullptr);
+        GstElement* output = WithVolume(Sink);
+        g_object_set(FPipeline, "audio-sink", output ? output : Sink, nullptr);
         FHasAudioSink = true;
         ok = true;
     }

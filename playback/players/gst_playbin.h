@@ -56,15 +56,18 @@ public:
     // No further events are sent.
     void Detach();
 
-    // Sets the audio sink (taking a floating reference). Only possible
-    // while the pipeline is not opened; false then (the sink is freed).
+    // Sets the audio sink (taking a floating reference), behind a volume
+    // element of its own. Only possible while the pipeline is not opened;
+    // false then (the sink is freed).
     bool SetAudioSink(GstElement* Sink);
     bool HasAudioSink() const { return FHasAudioSink; }
 
     // Opens the URI and waits, at most TimeoutMs, until the first data has
     // arrived at every sink (paused). False when the file cannot be played.
     // A source still waiting when the time is up (a slow stream) counts as
-    // opened.
+    // opened. The state change itself returns at once, but a local source
+    // opens its file inside it: only a regular file may be handed over (a
+    // FIFO would block the caller until a writer comes).
     bool Open(const QString& Uri, int TimeoutMs);
     bool Opened() const { return FOpened; }
     // Brings a stopped pipeline back to paused (for a seek while stopped).

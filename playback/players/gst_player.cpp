@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QObject>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,12 +35,14 @@ private:
 
 }  // namespace
 
-TdshowPlayer::TdshowPlayer(TComponent* AOwner) : TcustomMediaPlayer(AOwner) {
+TdshowPlayer::TdshowPlayer(TComponent* AOwner)
+    : TcustomMediaPlayer(AOwner), FPoster(std::make_unique<QObject>()) {
     CreateSubPlayers(1);
     SetActiveSubPlayer(0);
 }
 
 TdshowPlayer::~TdshowPlayer() {
+    FPoster.reset();
     FCurrentTrack.reset();
     SetVideoPlayer(nullptr);
     FComponents.clear();
@@ -119,20 +122,51 @@ bool TdshowPlayer::ReportIfMissing(const TaudioTagPtr& Track) {
     return true;
 }
 
+void TdshowPlayer::TrackOpened(bool Played, const TaudioTagPtr& Track, uint64_t Request) {
+    if (Request != FRequests) return;  // the host asked for another meanwhile
+    if (Played) {
+        FFailures = 0;
+        return;
+    }
+    if (++FFailures < kFailuresBeforeStop) {
+        Post(Request, [this, Track] { DoPlaybackFinished(Track); });
+        return;
+    }
+    FFailures = 0;
+    if (TVideoPlayer* component = GetActiveSubPlayer())
+        component->Graph()->Error(
+            QString("Playback stopped: %1 files in a row could not be played.")
+                .arg(kFailuresBeforeStop));
+    Post(Request, [this] { PlayTrack(nullptr); });
+}
+
+void TdshowPlayer::Post(uint64_t Request, std::function<void()> Call) {
+    QMetaObject::invokeMethod(
+        FPoster.get(),
+        [this, Request, Call = std::move(Call)] {
+            if (Request == FRequests) Call();
+        },
+        Qt::QueuedConnection);
+}
+
 void TdshowPlayer::PlayTrack(const TaudioTagPtr& Track) {
     TbusyScope busy(FBusy);
     const uint8_t volume = GetVolume();
     if (!IsReady()) return;
     TVideoPlayer* component = GetActiveSubPlayer();
+    const uint64_t request = ++FRequests;
+    FCurrentFailed = false;
     if (Track) {
         FCurrentTrack.reset();
         const TaudioTagPtr current = Track->Clone();
         FCurrentTrack = current;
-        component->PlayFile(current->Filename());
+        const bool played = component->PlayFile(current->Filename());
         FFileName = current->Filename();
+        FCurrentFailed = !played;
         DoPlaybackStart(current);
         SetVolume(volume);
         ReportIfMissing(current);
+        TrackOpened(played, current, request);
     } else {
         FCurrentTrack.reset();
         FFileName.clear();
@@ -170,6 +204,7 @@ void TdshowPlayer::Play() {
 }
 
 void TdshowPlayer::Stop() {
+    ++FRequests;  // a failed track no longer ends by itself
     if (TVideoPlayer* component = GetActiveSubPlayer()) component->Stop();
 }
 
@@ -193,9 +228,13 @@ void TdshowPlayer::PlayFile(const QString& FileName) {
     FCurrentTrack = track;
     FFileName = FileName;
     SetLastFile(FileName);
-    if (TVideoPlayer* component = GetActiveSubPlayer()) component->PlayFile(FileName);
+    const uint64_t request = ++FRequests;
+    TVideoPlayer* component = GetActiveSubPlayer();
+    const bool played = component && component->PlayFile(FileName);
+    FCurrentFailed = !played;
     DoPlaybackStart(nullptr);
     ReportIfMissing(track);
+    TrackOpened(played, track, request);
 }
 
 void TdshowPlayer::Configure() {

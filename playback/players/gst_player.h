@@ -8,11 +8,18 @@
 //
 // A track whose file does not exist still raises OnPlaybackStart (the state
 // stays stopped), then OnFileNotFound, and is written to the missing-files
-// log.
+// log. Any track that cannot be opened or started (missing, empty, not
+// media, not a regular file) is marked failed (CurrentTrackFailed) and then
+// ends like a finished one: OnPlaybackFinished follows from the event loop,
+// so the host asks for the next track. After kFailuresBeforeStop such
+// tracks in a row the player stops instead (OnPlaybackStart of none) and
+// says so once; a track that plays starts the count again.
 //
 // TfrmDShowPlayer is its settings dialog ("DirectShow Configuration").
 #include <QDialog>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,10 +27,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QObject;
 class TVideoPlayer;
 
 class TdshowPlayer : public TcustomMediaPlayer {
 public:
+    static constexpr int kFailuresBeforeStop = 10;
+
     // One component, active.
     explicit TdshowPlayer(TComponent* AOwner = nullptr);
     ~TdshowPlayer() override;
@@ -51,6 +61,7 @@ public:
     int GetPlayerType() override { return 2; }
     void GetFileName(QString& Name) override { Name = FFileName; }
     TaudioTagPtr GetCurrentTrack() override { return FCurrentTrack; }
+    bool CurrentTrackFailed() override { return FCurrentFailed; }
     void PlayTrack(const TaudioTagPtr& Track) override;
     int GetPosition() override;
     void SetPosition(int ms) override;
@@ -74,8 +85,21 @@ public:
 private:
     // The file of Track is not there: tell the host and the log.
     bool ReportIfMissing(const TaudioTagPtr& Track);
+    // After the start of the track of request Request: counts the failures
+    // in a row and ends a failed track (or stops).
+    void TrackOpened(bool Played, const TaudioTagPtr& Track, uint64_t Request);
+    // Runs Call from the event loop unless another track was asked for (or
+    // a stop) by then.
+    void Post(uint64_t Request, std::function<void()> Call);
 
     TaudioTagPtr FCurrentTrack;
+    // The context of posted calls, which go with the player.
+    std::unique_ptr<QObject> FPoster;
+    // Counts the requests (tracks, files, stops): a posted end of an
+    // earlier one is dropped.
+    uint64_t FRequests = 0;
+    int FFailures = 0;
+    bool FCurrentFailed = false;
     std::vector<std::unique_ptr<TVideoPlayer>> FComponents;
     int FActiveIndex = 0;
     bool FIgnoreCDGCompanion = false;

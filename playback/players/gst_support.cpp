@@ -203,3 +203,14 @@ QString MediaUri(const QString& FileName) {
     if (IsMediaUri(FileName)) return FileName;
     return QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
+
+bool IsOpenableMedia(const QString& FileName) {
+    QString path = FileName;
+    if (IsMediaUri(FileName)) {
+        const QUrl url(FileName);
+        if (!url.isLocalFile()) return true;
+        path = url.toLocalFile();
+    }
+    // Follows symbolic links: true only for a regular file at the end.
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}

@@ -47,3 +47,8 @@ GstElement* CreateAudioSink(QString& Name, const QString& Fallback);
 QString MediaUri(const QString& FileName);
 // True for a name that is a URI rather than a local file.
 bool IsMediaUri(const QString& FileName);
+// False for a local file (a name or a "file:" URI) that is not a regular
+// file once symbolic links are followed: a FIFO, socket, device or folder
+// holds no media file, and opening it can wait for ever (a FIFO waits for
+// a writer). A URI of another scheme is left to its source.
+bool IsOpenableMedia(const QString& FileName);

@@ -3,8 +3,9 @@
 // ("start none" at the end), "state WORD" when the state changes,
 // "time M:SS/M:SS" each second, "finished FILE", "not found FILE", and
 // "failed FILE" for a file the player could not open or start (then the next
-// file follows). The player's error texts go to standard error with the file
-// they concern. The exit code is 1 when a file was missing or failed.
+// file follows; after ten in a row the player stops, "start none"). The
+// player's error texts go to standard error with the file they concern. The
+// exit code is 1 when a file was missing or failed.
 #include "tools/hmtool/commands.h"
 
 #include <QCoreApplication>
@@ -79,45 +80,47 @@ int CmdPlay(const QStringList& args) {
     TdshowPlayer player;
     TcustomMediaPlayerEvents events;
     int failures = 0;    // files missing or failed
-    QString failedFile;  // the file of the last error, until the next track
+    QString failedFile;  // started but not played, not reported yet
     int lastSecond = -1;
     TmediaPlayState lastState = psUnknown;
-    events.OnGetNextTagger = [&](TObject*, TaudioTagPtr& tag) {
+    auto reportFailure = [&] {
+        if (failedFile.isEmpty()) return;
+        ++failures;
+        Print("failed " + failedFile);
         failedFile.clear();
+    };
+    events.OnGetNextTagger = [&](TObject*, TaudioTagPtr& tag) {
         if (queue.empty()) return;
         tag = queue.front();
         queue.pop_front();
     };
-    events.OnPlaybackStart = [&](TObject*, const TaudioTagPtr& tag) {
+    events.OnPlaybackStart = [&](TObject* sender, const TaudioTagPtr& tag) {
         lastSecond = -1;
+        // A start of none after a failure: the player gave up.
+        reportFailure();
         if (tag) {
             Print("start " + tag->Filename());
-            if (failedFile.isEmpty()) return;
-            // A missing file is reported next (OnFileNotFound clears the
-            // failure); any other failure ends the track here.
-            QTimer::singleShot(0, qApp, [&, file = tag->Filename()] {
-                if (failedFile != file) return;
-                failedFile.clear();
-                ++failures;
-                Print("failed " + file);
-                player.Next();
-            });
+            if (static_cast<TdshowPlayer*>(sender)->CurrentTrackFailed())
+                failedFile = tag->Filename();
         } else {
             Print("start none");
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         }
     };
+    // A track the player could not play ends as a finished one does.
     events.OnPlaybackFinished = [&](TObject* sender, const TaudioTagPtr& tag) {
-        Print("finished " + (tag ? tag->Filename() : QString("none")));
         auto* p = static_cast<TdshowPlayer*>(sender);
+        if (p->CurrentTrackFailed())
+            reportFailure();
+        else
+            Print("finished " + (tag ? tag->Filename() : QString("none")));
         QTimer::singleShot(0, qApp, [p] { p->Next(); });
     };
-    events.OnFileNotFound = [&](TObject* sender, const TaudioTagPtr& tag) {
+    // Reported instead of the failure.
+    events.OnFileNotFound = [&](TObject*, const TaudioTagPtr& tag) {
         failedFile.clear();
         ++failures;
         Print("not found " + (tag ? tag->Filename() : QString()));
-        auto* p = static_cast<TdshowPlayer*>(sender);
-        QTimer::singleShot(0, qApp, [p] { p->Next(); });
     };
     events.OnStateChange = [&](TObject*, TmediaPlayState state) {
         if (state == lastState) return;
@@ -140,10 +143,10 @@ int CmdPlay(const QStringList& args) {
         return 1;
     }
     // The player's error texts name no file: the file it was opening is
-    // added. A file that fails while its track starts is skipped.
+    // added.
     for (int i = 0; i < player.SubPlayerCount(); ++i) {
         TmyFilterGraph* graph = player.GetSubPlayer(i)->Graph();
-        graph->OnError = [&failedFile, graph](TObject*, const QString& message) {
+        graph->OnError = [graph](TObject*, const QString& message) {
             const QString file = graph->RequestedFile();
             if (file.isEmpty()) {
                 std::fprintf(stderr, "Player: %s\n", message.toUtf8().constData());
@@ -151,7 +154,6 @@ int CmdPlay(const QStringList& args) {
             }
             std::fprintf(stderr, "Player: %s (\"%s\")\n", message.toUtf8().constData(),
                          file.toUtf8().constData());
-            failedFile = file;
         };
     }
     player.SetEvents(&events);

@@ -3,10 +3,23 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "foundation/runtime/log.h"
 #include "foundation/lists/string_list.h"
@@ -56,9 +69,25 @@ public:
     bool Frozen = false;
 };
 
+// The audio sink of a graph's pipeline: the sink element within the output
+// bin (which puts a volume element in front of it).
 QString SinkFactoryOf(GstElement* Pipeline, bool* Sync = nullptr) {
+    GstElement* output = nullptr;
+    g_object_get(Pipeline, "audio-sink", &output, nullptr);
+    if (!output) return QString();
     GstElement* sink = nullptr;
-    g_object_get(Pipeline, "audio-sink", &sink, nullptr);
+    GstElementFactory* outputFactory = gst_element_get_factory(output);
+    if (outputFactory && g_str_equal(GST_OBJECT_NAME(outputFactory), "bin")) {
+        GstIterator* it = gst_bin_iterate_sinks(GST_BIN(output));
+        GValue item = G_VALUE_INIT;
+        if (gst_iterator_next(it, &item) == GST_ITERATOR_OK)
+            sink = GST_ELEMENT(gst_object_ref(g_value_get_object(&item)));
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        gst_object_unref(output);
+    } else {
+        sink = output;
+    }
     if (!sink) return QString();
     GstElementFactory* factory = gst_element_get_factory(sink);
     const QString name = factory ? QString::fromUtf8(GST_OBJECT_NAME(factory)) : QString();
@@ -70,6 +99,87 @@ QString SinkFactoryOf(GstElement* Pipeline, bool* Sync = nullptr) {
     gst_object_unref(sink);
     return name;
 }
+
+// The gain of the volume element in the output bin; -1 when there is none.
+double OutputGainOf(GstElement* Pipeline) {
+    GstElement* output = nullptr;
+    g_object_get(Pipeline, "audio-sink", &output, nullptr);
+    if (!output) return -1;
+    double gain = -1;
+    if (GST_IS_BIN(output)) {
+        GstIterator* it = gst_bin_iterate_elements(GST_BIN(output));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(element);
+            if (factory && g_str_equal(GST_OBJECT_NAME(factory), "volume"))
+                g_object_get(element, "volume", &gain, nullptr);
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+    }
+    gst_object_unref(output);
+    return gain;
+}
+
+// Opening a FIFO for reading waits for a writer. Should the graph still be
+// inside such an open after a time only a hang reaches, the watchdog opens
+// the writing end (again and again) so that the test ends and fails.
+class TfifoWatchdog {
+public:
+    explicit TfifoWatchdog(const QString& Fifo)
+        : FPath(QFile::encodeName(Fifo)), FThread([this] { Run(); }) {}
+    ~TfifoWatchdog() {
+        {
+            std::lock_guard lock(FLock);
+            FDone = true;
+        }
+        FWake.notify_all();
+        FThread.join();
+    }
+    bool Fired() const { return FFired; }
+
+private:
+    void Run() {
+        std::unique_lock lock(FLock);
+        if (FWake.wait_for(lock, std::chrono::seconds(20), [this] { return FDone; })) return;
+        FFired = true;
+        while (!FWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return FDone; })) {
+            const int fd = ::open(FPath.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    QByteArray FPath;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FDone = false;
+    std::atomic<bool> FFired{false};
+    std::thread FThread;
+};
+
+// A Unix socket bound to a file name; closed and removed when the object goes.
+class TboundSocket {
+public:
+    explicit TboundSocket(const QString& Path) : FPath(QFile::encodeName(Path)) {
+        FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (FSocket < 0 || size_t(FPath.size()) >= sizeof(address.sun_path)) return;
+        std::memcpy(address.sun_path, FPath.constData(), size_t(FPath.size()));
+        FBound = ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~TboundSocket() {
+        if (FSocket >= 0) ::close(FSocket);
+        if (FBound) ::unlink(FPath.constData());
+    }
+    bool Bound() const { return FBound; }
+
+private:
+    QByteArray FPath;
+    int FSocket = -1;
+    bool FBound = false;
+};
 
 class FilterGraphTest : public ::testing::Test {
 protected:
@@ -217,6 +327,60 @@ TEST_F(FilterGraphTest, ErrorsAreReportedNotRaised) {
     EXPECT_EQ(graph.GetState(), psStopped);
 }
 
+TEST_F(FilterGraphTest, OnlyRegularFilesAreHandedToThePipeline) {
+    fixtures::TOutputScope scope(TaudioSinkOverride::FakeSinkFast, true);
+    const QString wav = fixtures::MakeWav(Dir.path(), "tone.wav", 2);
+    ASSERT_FALSE(wav.isEmpty());
+    const QString fifo = Dir.filePath("fifo.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, Dir.filePath("to fifo.wav")));
+    ASSERT_TRUE(QFile::link(wav, Dir.filePath("to tone.wav")));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.wav"));
+    TboundSocket socket(Dir.filePath("socket.wav"));
+    ASSERT_TRUE(socket.Bound());
+    const struct {
+        const char* What;
+        QString File;
+        bool Plays;
+    } cases[] = {
+        {"FIFO", fifo, false},
+        {"FIFO as a file URI", QUrl::fromLocalFile(fifo).toString(), false},
+        {"link to a FIFO", Dir.filePath("to fifo.wav"), false},
+        {"folder", Dir.filePath("folder.wav"), false},
+        {"socket", Dir.filePath("socket.wav"), false},
+        {"device", "/dev/null", false},
+        {"link to a regular file", Dir.filePath("to tone.wav"), true},
+    };
+    TfifoWatchdog watchdog(fifo);
+    for (const auto& c : cases) {
+        TmyFilterGraph graph;
+        graph.SetSoundCard(kDefaultSoundDevice);
+        TgraphRecorder rec(graph);
+        EXPECT_EQ(graph.PlayFile(c.File), c.Plays) << c.What;
+        EXPECT_EQ(rec.Errors, c.Plays ? QStringList() : QStringList{kFileNotOpened}) << c.What;
+        EXPECT_EQ(graph.GetState(), c.Plays ? psPlaying : psStopped) << c.What;
+        if (c.Plays) {
+            EXPECT_TRUE(WaitUntil([&] { return rec.Completes == 1; })) << c.What;
+        }
+    }
+    EXPECT_FALSE(watchdog.Fired()) << "an open waited for a writer of the FIFO";
+}
+
+TEST_F(FilterGraphTest, AFileThatCannotBeOpenedIsNamedInTheLog) {
+    fixtures::TOutputScope scope(TaudioSinkOverride::FakeSinkFast, true);
+    QFile junk(Dir.filePath("junk.mp3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, '\x5a'));
+    junk.close();
+    TmyFilterGraph graph;  // no error handler: the log has it
+    graph.SetSoundCard(kDefaultSoundDevice);
+    TlogCapture log;
+    EXPECT_FALSE(graph.PlayFile(junk.fileName()));
+    const QStringList lines = log.Lines.filter(QString("Player: ") + kFileNotOpened);
+    ASSERT_EQ(lines.size(), 1) << log.Lines.join("\n").toStdString();
+    EXPECT_TRUE(lines[0].contains(junk.fileName())) << lines[0].toStdString();
+}
+
 TEST_F(FilterGraphTest, KaraokeCompanionIsNotRendered) {
     fixtures::TOutputScope scope(TaudioSinkOverride::FakeSinkFast, true);
     const QString wav = fixtures::MakeWav(Dir.path(), "song.wav", 5);
@@ -253,6 +417,8 @@ TEST_F(FilterGraphTest, OneSecondWavCompletesInRealTime) {
     gdouble gain = 0;
     g_object_get(graph.Pipeline(), "volume", &gain, nullptr);
     EXPECT_NEAR(gain, AttenuationToGain(-1244), 1e-6);
+    // The output's own volume element applies it.
+    EXPECT_NEAR(OutputGainOf(graph.Pipeline()), gain, 1e-6);
 
     ASSERT_TRUE(WaitUntil([&] { return rec.Completes > 0; }, 3000));
     EXPECT_GE(clock.elapsed(), 800);  // played at real speed, not faster

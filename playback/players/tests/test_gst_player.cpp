@@ -16,8 +16,13 @@
 #include <QThread>
 #include <QTimer>
 #include <deque>
+#include <mutex>
+#include <set>
+
+#include <gst/gst.h>
 
 #include "foundation/formats/ini_files.h"
+#include "foundation/runtime/log.h"
 #include "library/audio_tag.h"
 #include "playback/players/gst_player.h"
 #include "playback/players/gst_support.h"
@@ -102,6 +107,41 @@ struct Thost {
     int Times = 0;
 };
 
+// The pipelines a test has seen that are still alive, watched through weak
+// references (the last reference may go on any thread).
+class TpipelineWatch {
+public:
+    static TpipelineWatch& Instance() {
+        static auto* watch = new TpipelineWatch;  // weak references may fire late
+        return *watch;
+    }
+    void Watch(GstElement* Pipeline) {
+        if (!Pipeline) return;
+        std::lock_guard lock(FLock);
+        if (!FAlive.insert(Pipeline).second) return;
+        ++FWatched;
+        g_object_weak_ref(G_OBJECT(Pipeline), &TpipelineWatch::Gone, this);
+    }
+    int Alive() {
+        std::lock_guard lock(FLock);
+        return int(FAlive.size());
+    }
+    int Watched() {
+        std::lock_guard lock(FLock);
+        return FWatched;
+    }
+
+private:
+    static void Gone(gpointer Self, GObject* Object) {
+        auto* watch = static_cast<TpipelineWatch*>(Self);
+        std::lock_guard lock(watch->FLock);
+        watch->FAlive.erase(reinterpret_cast<GstElement*>(Object));
+    }
+    std::mutex FLock;
+    std::set<GstElement*> FAlive;
+    int FWatched = 0;
+};
+
 class DshowPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -140,6 +180,100 @@ TEST_F(DshowPlayerTest, ThreeTracksPlayInOrderForTheHost) {
     const int first = host.Log.indexOf("start Track 1");
     EXPECT_EQ(host.Log.value(first + 1), "volume 128");
     EXPECT_EQ(host.States.back(), psStopped);
+}
+
+TEST_F(DshowPlayerTest, FiftyTracksLeaveNoPipelinesBehind) {
+    Thost host(Player);
+    host.AutoAdvance = true;
+    const QString wav = fixtures::MakeWav(Dir.path(), "short.wav", 1);
+    ASSERT_FALSE(wav.isEmpty());
+    for (int i = 1; i <= 50; ++i) host.Queue.push_back(TrackOf(wav, QString("T%1").arg(i)));
+    TpipelineWatch& watch = TpipelineWatch::Instance();
+    const int before = watch.Alive();
+    host.Events.OnPlaybackStart = [&](TObject*, const TaudioTagPtr& Tag) {
+        host.Log << "start " + Name(Tag);
+        watch.Watch(Player.GetActiveSubPlayer()->Graph()->Pipeline());
+    };
+    Player.Play();
+    ASSERT_TRUE(WaitUntil([&] { return host.Log.contains("start none"); }, 300000));
+    EXPECT_EQ(host.Only("finished").size(), 50);
+    testsupport::PumpEvents(200);
+    EXPECT_GE(watch.Watched(), 50);
+    // The pipeline of the last track may stay until the next one.
+    EXPECT_LE(watch.Alive() - before, 2);
+}
+
+// Lines written to the log seam while the object lives.
+struct TlogLines {
+    TlogLines() : FOld(SetLogSink([this](const QString& m) { Lines << m; })) {}
+    ~TlogLines() { SetLogSink(FOld); }
+    QStringList Lines;
+    TlogSink FOld;
+};
+
+QString WriteFile(const QTemporaryDir& Dir, const QString& Name, const QByteArray& Bytes) {
+    const QString file = Dir.filePath(Name);
+    return testsupport::WriteFileBytes(file, Bytes) ? file : QString();
+}
+
+TEST_F(DshowPlayerTest, TracksThatCannotBeOpenedEndLikeFinishedOnes) {
+    Thost host(Player);
+    host.AutoAdvance = true;
+    Player.SetDataFolder(Dir.path());
+    TlogLines log;
+    const QString garbage = WriteFile(Dir, "garbage.mp3", QByteArray(4096, '\x5a'));
+    const QString empty = WriteFile(Dir, "empty.wav", QByteArray());
+    const QString tone = fixtures::MakeWav(Dir.path(), "tone.wav", 2);
+    ASSERT_FALSE(garbage.isEmpty() || empty.isEmpty() || tone.isEmpty());
+    host.Queue = {TrackOf(garbage, "Garbage"), TrackOf(empty, "Empty"), TrackOf(tone, "Tone")};
+    Player.Play();
+    ASSERT_TRUE(WaitUntil([&] { return host.Log.contains("start none"); }))
+        << host.Log.join(", ").toStdString();
+    EXPECT_EQ(host.Only("start"),
+              QStringList({"start Garbage", "start Empty", "start Tone", "start none"}));
+    EXPECT_EQ(host.Only("finished"),
+              QStringList({"finished Garbage", "finished Empty", "finished Tone"}));
+    EXPECT_TRUE(host.Only("notfound").isEmpty());
+    EXPECT_TRUE(host.OnGui);
+    // Each failure is logged once, naming its file; none is a missing file.
+    for (const QString& file : {garbage, empty})
+        EXPECT_EQ(log.Lines.filter(file).size(), 1) << log.Lines.join("\n").toStdString();
+    EXPECT_TRUE(log.Lines.filter(tone).isEmpty()) << log.Lines.join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath("Logs")));
+}
+
+TEST_F(DshowPlayerTest, TenFailuresInARowStopThePlayer) {
+    Thost host(Player);
+    host.AutoAdvance = true;
+    TlogLines log;
+    const QString garbage = WriteFile(Dir, "garbage.ogg", QByteArray(2048, '\x01'));
+    const QString tone = fixtures::MakeWav(Dir.path(), "tone.wav", 2);
+    ASSERT_FALSE(garbage.isEmpty() || tone.isEmpty());
+    // Nine failures, a track that plays (which starts the count again),
+    // then eleven failures: the player stops after ten of them.
+    for (int i = 1; i <= 9; ++i) host.Queue.push_back(TrackOf(garbage, QString("A%1").arg(i)));
+    host.Queue.push_back(TrackOf(tone, "Tone"));
+    for (int i = 1; i <= 11; ++i) host.Queue.push_back(TrackOf(garbage, QString("B%1").arg(i)));
+    Player.Play();
+    ASSERT_TRUE(WaitUntil([&] { return host.Log.contains("start none"); }, 120000))
+        << host.Log.join(", ").toStdString();
+    testsupport::PumpEvents(200);
+    QStringList starts;
+    QStringList finishes;
+    for (int i = 1; i <= 9; ++i) starts << QString("start A%1").arg(i);
+    starts << "start Tone";
+    for (int i = 1; i <= 10; ++i) starts << QString("start B%1").arg(i);
+    finishes = starts;
+    finishes.replaceInStrings("start ", "finished ");
+    finishes.removeLast();  // the tenth failure in a row ends the road
+    starts << "start none";
+    EXPECT_EQ(host.Only("start"), starts);
+    EXPECT_EQ(host.Only("finished"), finishes);
+    ASSERT_EQ(host.Queue.size(), 1u);
+    EXPECT_EQ(host.Queue.front()->Title(), "B11");
+    EXPECT_EQ(Player.GetPlayState(), psStopped);
+    const QStringList stops = log.Lines.filter("10 files in a row");
+    EXPECT_EQ(stops.size(), 1) << log.Lines.join("\n").toStdString();
 }
 
 TEST_F(DshowPlayerTest, TrackStartAndEnd) {
@@ -243,9 +377,11 @@ TEST_F(DshowPlayerTest, MissingFileIsReportedAndLogged) {
     const QString log2 = QString::fromUtf8(testsupport::ReadFileBytes(again.next()));
     EXPECT_TRUE(log2.contains("also gone.wav"));
     EXPECT_FALSE(again.hasNext());
-    // Nothing finishes for a file that never started.
+    // A missing file ends as a finished track would, from the event loop;
+    // the first one's end was dropped when the next file was asked for.
+    EXPECT_TRUE(Player.CurrentTrackFailed());
     testsupport::PumpEvents(100);
-    EXPECT_TRUE(host.Only("finished").isEmpty());
+    EXPECT_EQ(host.Only("finished"), QStringList{"finished "});
 }
 
 TEST_F(DshowPlayerTest, InstalledMissingFileWriterGetsTheLines) {
