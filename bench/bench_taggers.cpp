@@ -14,11 +14,10 @@
 #include "library/audio_tag.h"
 #include "library/tagger_loader.h"
 #include "library/tagger_record.h"
-#include "plugins/taggers/tests/tagger_fixtures.h"
+#include "bench/mp3_fixture_files.h"
 
 namespace {
 
-using namespace fixtures;
 
 constexpr int kFiles = 2000;
 
@@ -28,31 +27,10 @@ struct Tlibrary {
     TaggerRecord* Record = nullptr;
 };
 
-QByteArray Audio(const QString& dir) {
-    // One second of real MPEG audio; synthetic frames when GStreamer is missing.
-    QByteArray mp3 = HaveGStreamerMp3() ? MakeMp3(dir, 44100 / 1024, 44100, 2, 128) : QByteArray();
-    return mp3.isEmpty() ? MpegFrames(38) : mp3;
-}
-
 Tlibrary& Library() {
     static Tlibrary lib = [] {
         Tlibrary l;
-        const QByteArray audio = Audio(l.Dir.path());
-        for (int i = 0; i < kFiles; ++i) {
-            const QByteArray n = QByteArray::number(i);
-            const QByteArray frames =
-                Frame23("TIT2", Latin1("Title " + n)) + Frame23("TPE1", Latin1("Artist " + QByteArray::number(i % 97))) +
-                Frame23("TALB", Latin1("Album " + QByteArray::number(i % 211))) +
-                Frame23("TRCK", Latin1(QByteArray::number(i % 14 + 1) + "/14")) + Frame23("TYER", Latin1("1999")) +
-                Frame23("TCON", Latin1("(17)")) + Frame23("COMM", Comment("", "A comment")) +
-                Frame23("TCOM", Utf16(QString::fromUtf8("Cömposer"))) + Frame23("TENC", Latin1("LAME")) +
-                Frame23("TXXX", Latin1("replaygain_track_gain") + '\0' + "-6.54 dB") +
-                Frame23("APIC", Latin1("image/jpeg") + '\0' + char(3) + '\0' + QByteArray(2000, 'P'));
-            const QString path = l.Dir.filePath(QStringLiteral("track%1.mp3").arg(i, 5, 10, QChar('0')));
-            WriteFile(path, Id3v2Tag(3, frames, 1024) + audio +
-                                Id3v1Tag("Title", "Artist", "Album", "1999", "", i % 14 + 1, 17));
-            l.Files.push_back(path.toUtf8());
-        }
+        l.Files = mp3fixture::WriteFiles(l.Dir.path(), kFiles);
         void* handle = dlopen(HM_TAG_MPEGTAGS, RTLD_NOW | RTLD_LOCAL);
         if (!handle) return l;
         auto get = reinterpret_cast<TaggerGetTaggerProc>(dlsym(handle, TAGGER_ENTRY_POINT));
@@ -63,9 +41,14 @@ Tlibrary& Library() {
     return lib;
 }
 
+// Microseconds per file read.
+benchmark::Counter PerFile(int64_t files) {
+    return benchmark::Counter(double(files) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void Settings(TaggerRecord* r, const QString& dir, bool accurate) {
     const QString ini = dir + "/TAG_Settings.ini";
-    WriteFile(ini, QByteArray("[Mp3, Mp2 id3v1 and id3v2 Tag Reader]\nUseAccurateVBR=") +
+    fixtures::WriteFile(ini, QByteArray("[Mp3, Mp2 id3v1 and id3v2 Tag Reader]\nUseAccurateVBR=") +
                        (accurate ? "1" : "0") + "\nAccuracyLevel=32\n");
     r->LoadSettings(ini.toUtf8().constData());
 }
@@ -101,6 +84,7 @@ void BM_ReadMp3Files(benchmark::State& state) {
     }
     state.SetItemsProcessed(read);
     state.counters["files"] = double(lib.Files.size());
+    state.counters["us_per_file"] = PerFile(read);
 }
 BENCHMARK(BM_ReadMp3Files)->Arg(0)->Arg(1)->ArgNames({"accurate"})->Unit(benchmark::kMillisecond);
 
@@ -133,6 +117,7 @@ void BM_ReadMp3FilesThroughLoader(benchmark::State& state) {
     }
     state.SetItemsProcessed(read);
     state.counters["files"] = double(lib.Files.size());
+    state.counters["us_per_file"] = PerFile(read);
 }
 BENCHMARK(BM_ReadMp3FilesThroughLoader)->Unit(benchmark::kMillisecond);
 

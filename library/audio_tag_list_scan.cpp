@@ -316,6 +316,8 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
                                        }),
                         files.end());
             const int total = int(files.size());
+            // Reads look for CD+G siblings in this listing.
+            const TtaggerFolderListing listing(path, files);
             std::vector<TaudioTagPtr> folderTags;  // what the cache will list
             bool stale = ForceRead;
             int position = 0;

@@ -18,6 +18,17 @@
 #include "foundation/runtime/text_encoding.h"
 #include "platform/dialog_service.h"
 
+// The files of the folder a scan is reading, when it said so
+// (TtaggerFolderListing); this thread's. Their lower-cased names are made on
+// the first look-up.
+struct TknownFolder {
+    QString Folder;  // with its trailing "/"
+    const QFileInfoList* Files = nullptr;
+    QSet<QString> Names;
+    bool NamesMade = false;
+};
+static thread_local TknownFolder* gKnownFolder = nullptr;
+
 namespace {
 
 // Longest text taken from a plug-in's pointer.
@@ -37,16 +48,30 @@ QString JoinPath(const QString& Folder, const QString& Name) {
 }
 
 // Whether a file named like FileName with extension Extension exists beside
-// it, in any case. A scan reads the files of one folder in a row, so the
-// listing of the last folder asked is kept and used again while the folder's
-// time stays the same. A listing made less than two seconds after the
-// folder changed is not kept: a file added within the same tick of the
-// file-system clock would not change that time.
-bool SiblingExistsAnyCase(const QString& FileName, const QString& Extension) {
+// it, in any case. A scan reads the files of one folder in a row: it hands
+// over the listing it made, else the listing of the last folder asked is
+// kept and used again while the folder's time stays the same. A listing made
+// less than 50 ms after the folder changed is not kept: a file added within
+// the same tick of the file-system clock would not change that time.
+bool SiblingExistsAnyCase(const QString& FileName, QLatin1StringView Extension) {
     const qsizetype slash = FileName.lastIndexOf('/');
     const qsizetype dot = FileName.lastIndexOf('.');
-    const QString stem =
-        dot > slash ? FileName.mid(slash + 1, dot - slash - 1) : FileName.mid(slash + 1);
+    const qsizetype stemEnd = dot > slash ? dot : FileName.size();
+    QString wanted;
+    wanted.reserve(stemEnd - slash - 1 + Extension.size());
+    wanted.append(QStringView(FileName).mid(slash + 1, stemEnd - slash - 1));
+    wanted.append(Extension);
+    wanted = std::move(wanted).toLower();
+    if (TknownFolder* known = gKnownFolder;
+        known && slash >= 0 && QStringView(FileName).left(slash + 1) == known->Folder) {
+        if (!known->NamesMade) {
+            known->Names.reserve(known->Files->size());
+            for (const QFileInfo& f : *known->Files) known->Names.insert(f.fileName().toLower());
+            known->NamesMade = true;
+        }
+        return known->Names.contains(wanted);
+    }
+
     const QString folder = slash >= 0 ? FileName.left(slash + 1) : QStringLiteral("./");
     struct stat info;
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
@@ -69,7 +94,14 @@ bool SiblingExistsAnyCase(const QString& FileName, const QString& Extension) {
         cachedFolder = settled ? folder : QString();
         cachedChanged = settled ? changed : -1;
     }
-    return cachedNames.contains((stem + Extension).toLower());
+    return cachedNames.contains(wanted);
+}
+
+bool IsRegularFile(const QByteArray& FileName8, int64_t& ModifiedMs) {
+    struct stat info;
+    if (::stat(FileName8.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    ModifiedMs = int64_t(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return true;
 }
 
 // A library opened with dlopen, closed again unless Keep was called.
@@ -99,6 +131,19 @@ void CallDone(TtaggerPlugin& Plugin) {
 QString TaggerText(const char* Text) {
     if (!Text) return QString();
     return DecodeAnsiText(Text, qsizetype(strnlen(Text, kMaxTaggerText)));
+}
+
+// ---- TtaggerFolderListing ----------------------------------------------------
+
+TtaggerFolderListing::TtaggerFolderListing(const QString& Folder, const QFileInfoList& Files)
+    : FKnown(std::make_unique<TknownFolder>()), FPrevious(gKnownFolder) {
+    FKnown->Folder = Folder.endsWith('/') ? Folder : Folder + '/';
+    FKnown->Files = &Files;
+    gKnownFolder = FKnown.get();
+}
+
+TtaggerFolderListing::~TtaggerFolderListing() {
+    gKnownFolder = FPrevious;
 }
 
 // ---- TtaggerPlugin -----------------------------------------------------------
@@ -134,6 +179,7 @@ void TtaggerRecordRef::Reset() {
     FLock = {};
     FPlugin.reset();
     FFileMissing = false;
+    FHasModified = false;
 }
 
 // ---- TtaggerLoader ------------------------------------------------------------
@@ -381,10 +427,13 @@ TtaggerRecordRef TtaggerLoader::ReadTags(const QString& FileName, TtagReadReport
         TtaggerRecordRef ref(std::move(plugin));
         TaggerRecord* record = ref.Record();
         try {
-            if (QFileInfo(FileName).isFile()) {
-                const QByteArray name8 = QFile::encodeName(FileName);
+            const QByteArray name8 = QFile::encodeName(FileName);
+            int64_t modified = 0;
+            if (IsRegularFile(name8, modified)) {
                 if (!record->Read || !TaggerBoolValue(record->Read(name8.constData()))) return {};
-                if (SiblingExistsAnyCase(FileName, ".cdg")) record->MediaType = TAGGER_MEDIA_CDG;
+                ref.SetFileModified(modified);
+                if (SiblingExistsAnyCase(FileName, QLatin1StringView(".cdg")))
+                    record->MediaType = TAGGER_MEDIA_CDG;
                 return ref;
             }
             // Nothing of the file read before may reach the caller.

@@ -8,6 +8,7 @@
 // plug-in's lock: a TtaggerRecordRef carries the lock for as long as the
 // caller reads values from the record. The loader never holds its own lock
 // while it waits for a plug-in's.
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -80,6 +81,16 @@ public:
     // the file's.
     bool FileMissing() const { return FFileMissing; }
     void SetFileMissing(bool Value) { FFileMissing = Value; }
+    // The file's modification time when ReadTags read it (ms since the
+    // epoch); false when no file was read.
+    bool FileModified(int64_t& MsSinceEpoch) const {
+        MsSinceEpoch = FModifiedMs;
+        return FHasModified;
+    }
+    void SetFileModified(int64_t MsSinceEpoch) {
+        FModifiedMs = MsSinceEpoch;
+        FHasModified = true;
+    }
     // Releases the lock; the reference is empty afterwards.
     void Reset();
 
@@ -87,6 +98,25 @@ private:
     TtaggerPluginPtr FPlugin;
     std::unique_lock<std::recursive_mutex> FLock;
     bool FFileMissing = false;
+    bool FHasModified = false;
+    int64_t FModifiedMs = 0;
+};
+
+// While it lives, this thread's tag reads look for a file's CD+G sibling
+// (TtaggerLoader::ReadTags) among Files, the files of Folder, instead of
+// listing the folder: a scan hands over the listing it already has. Files
+// must outlive the object.
+struct TknownFolder;
+class TtaggerFolderListing {
+public:
+    TtaggerFolderListing(const QString& Folder, const QFileInfoList& Files);
+    ~TtaggerFolderListing();
+    TtaggerFolderListing(const TtaggerFolderListing&) = delete;
+    TtaggerFolderListing& operator=(const TtaggerFolderListing&) = delete;
+
+private:
+    std::unique_ptr<TknownFolder> FKnown;
+    TknownFolder* FPrevious;
 };
 
 // Where a failed tag read is reported: a message box (interactive use) or

@@ -69,15 +69,22 @@ void PrintHelp() {
         "\n"
         "Commands:\n"
         "  --help, help     show this text\n");
-    for (const Tcommand& c : kCommands) {
-        const QString head = QString("%1 %2").arg(c.Name, c.Args);
-        std::printf("  %s\n      %s\n", head.toUtf8().constData(), c.Help);
-    }
+    for (const Tcommand& c : kCommands) std::printf("  %s %s\n      %s\n", c.Name, c.Args, c.Help);
+}
+
+bool IsHelp(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 ||
+           std::strcmp(arg, "help") == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The help needs no application object.
+    if (argc < 2 || IsHelp(argv[1])) {
+        PrintHelp();
+        return 0;
+    }
     // The player and the gallery's controls need a widget application;
     // without a display the player draws offscreen.
     const bool gallery = argc > 1 && std::strcmp(argv[1], "gallery") == 0;

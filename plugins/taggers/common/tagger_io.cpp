@@ -59,7 +59,11 @@ int64_t TmemorySource::ReadAt(int64_t pos, void* buffer, int64_t n) {
 
 bool TbyteReader::Fill(int64_t pos, int64_t n) {
     if (pos >= FWindowPos && pos + n <= FWindowPos + FWindow.size()) return true;
-    const int64_t want = std::min(kWindow, FSize - pos);
+    // A reader walking on past the window gets larger reads, up to kWindow.
+    int64_t chunk = kReadAhead;
+    if (!FWindow.isEmpty() && pos >= FWindowPos && pos <= FWindowPos + FWindow.size())
+        chunk = std::min(kWindow, std::max(kReadAhead, 2 * int64_t(FWindow.size())));
+    const int64_t want = std::min(std::max(n, chunk), FSize - pos);
     if (want < n) return false;
     FWindow.resize(qsizetype(want));
     const int64_t got = FSource.ReadAt(pos, FWindow.data(), want);
@@ -90,6 +94,36 @@ bool TbyteReader::ReadExact(int64_t pos, void* buffer, int64_t n) {
     const int64_t got = FSource.ReadAt(pos, buffer, n);
     if (got < 0) FFailed = true;
     return got == n;
+}
+
+bool TbyteReader::ReadExactAside(int64_t pos, void* buffer, int64_t n) {
+    if (pos < 0 || n < 0 || pos > FSize || n > FSize - pos) return false;
+    if (pos >= FWindowPos && pos + n <= FWindowPos + FWindow.size()) {
+        if (n > 0) std::memcpy(buffer, FWindow.constData() + (pos - FWindowPos), size_t(n));
+        return true;
+    }
+    const int64_t got = FSource.ReadAt(pos, buffer, n);
+    if (got < 0) FFailed = true;
+    return got == n;
+}
+
+void TbyteReader::ExtendFromStart(int64_t end) {
+    end = std::min({end, kWindow, FSize});
+    if (FFailed || end <= 0) return;
+    if (FWindowPos != 0) {
+        Fill(0, end);
+        return;
+    }
+    const int64_t have = FWindow.size();
+    if (end <= have) return;
+    FWindow.resize(qsizetype(end));
+    const int64_t got = FSource.ReadAt(have, FWindow.data() + have, end - have);
+    if (got < 0) {
+        FFailed = true;
+        FWindow.clear();
+        return;
+    }
+    FWindow.resize(qsizetype(have + got));
 }
 
 QByteArray TbyteReader::Read(int64_t pos, int64_t n) {

@@ -45,9 +45,12 @@ private:
 
 // Reads through a window of the source. Peek hands out a pointer into the
 // window, valid until the next call; requests are bounded by the window size.
+// A miss reads what was asked and a little more (kReadAhead), so a reader
+// that walks a file reads what it walks, not whole windows.
 class TbyteReader {
 public:
     static constexpr int64_t kWindow = 64 * 1024;
+    static constexpr int64_t kReadAhead = 8 * 1024;
 
     explicit TbyteReader(TbyteSource& source) : FSource(source), FSize(source.Size()) {}
     int64_t Size() const { return FSize; }
@@ -58,6 +61,12 @@ public:
     const uint8_t* Peek(int64_t pos, int64_t n);
     // Copies n bytes at pos; false when fewer remain or on error.
     bool ReadExact(int64_t pos, void* buffer, int64_t n);
+    // The same, but bytes outside the window are read straight from the
+    // source and the window is kept (a small read far from the rest).
+    bool ReadExactAside(int64_t pos, void* buffer, int64_t n);
+    // Makes the window hold [0, end) (end bounded by kWindow and the size),
+    // reading only what it lacks: the start of a file in one piece.
+    void ExtendFromStart(int64_t end);
     // Up to n bytes at pos (fewer at the end of the source).
     QByteArray Read(int64_t pos, int64_t n);
 

@@ -63,8 +63,9 @@ bool TID3v1::ReadFromFile(const QString& fileName) {
 bool TID3v1::ReadFrom(TbyteReader& reader) {
     ResetData();
     if (reader.Size() < kTagSize) return false;
-    const uint8_t* tag = reader.Peek(reader.Size() - kTagSize, kTagSize);
-    if (!tag) return false;
+    // Read aside: the reader's window keeps the start of the file.
+    uint8_t tag[kTagSize];
+    if (!reader.ReadExactAside(reader.Size() - kTagSize, tag, kTagSize)) return false;
     ReadFromBytes(tag);
     return true;
 }

@@ -147,6 +147,12 @@ bool TMPEGaudio::ReadFromFile(const QString& fileName) {
 
 bool TMPEGaudio::ReadFrom(TbyteReader& reader) {
     ResetData();
+    // The ID3v2 tag and the block of audio after it in one read when they fit
+    // the reader's window; a larger tag is read as its frames are scanned.
+    if (const uint8_t* h = reader.Peek(0, 10); h && std::memcmp(h, "ID3", 3) == 0) {
+        const int64_t tag = int64_t(SynchsafeInt(h + 6)) + ((h[5] & 0x10) ? 20 : 10);
+        if (tag + kBlockSize <= TbyteReader::kWindow) reader.ExtendFromStart(tag + kBlockSize);
+    }
     if (!FID3v2.ReadFrom(reader) || !FID3v1.ReadFrom(reader)) return false;
     FFileSize = reader.Size();
     const int64_t start = FID3v2.Size();

@@ -1,5 +1,6 @@
 #include "plugins/taggers/mpegtags/mpeg_tagger.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -12,43 +13,45 @@
 
 namespace {
 
-// The ".cdg" names of the folder looked at last, so that a scan of a folder
-// lists it once.
+// The ".cdg" names (lower case) of the folder looked at last, so that a scan
+// of a folder lists it once.
 struct TcdgFolderCache {
     QString Folder;
-    int64_t ModifiedSec = -1;
-    int64_t ModifiedNsec = -1;
-    QSet<QString> Names;  // lower case
+    int64_t Changed = -1;  // the folder's time, ns
+    QSet<QString> Names;
 };
-
-bool FolderStamp(const QString& folder, int64_t& sec, int64_t& nsec) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
-    sec = int64_t(st.st_mtim.tv_sec);
-    nsec = int64_t(st.st_mtim.tv_nsec);
-    return true;
-}
 
 }  // namespace
 
+// One look at the folder's time per file: its listing is kept while that time
+// stays the same. A listing made less than 50 ms after the folder changed is
+// not kept, since a file added within the same tick of the file-system clock
+// would not change that time.
 bool CdgSiblingExists(const QString& fileName) {
-    const QFileInfo info(fileName);
-    const QString folder = info.absolutePath();
-    const QString name = info.completeBaseName() + QStringLiteral(".cdg");
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder + u'/' + name).constData(), &st) == 0) return true;
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const QString folder = slash > 0 ? fileName.left(slash) : slash == 0 ? QStringLiteral("/")
+                                                                        : QStringLiteral(".");
+    const QStringView file = QStringView(fileName).mid(slash + 1);
+    // The name up to its last dot, as QFileInfo::completeBaseName gives it.
+    const qsizetype dot = file.lastIndexOf(u'.');
+    QString name;
+    name.reserve(file.size() + 4);
+    name.append(dot > 0 ? file.left(dot) : dot == 0 ? QStringView() : file);
+    name.append(QLatin1StringView(".cdg"));
 
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    const int64_t changed = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     static TcdgFolderCache cache;
-    int64_t sec = 0, nsec = 0;
-    if (!FolderStamp(folder, sec, nsec)) return false;
-    if (cache.Folder != folder || cache.ModifiedSec != sec || cache.ModifiedNsec != nsec) {
-        cache.Folder = folder;
-        cache.ModifiedSec = sec;
-        cache.ModifiedNsec = nsec;
+    if (cache.Folder != folder || cache.Changed != changed) {
+        const int64_t listed = QDateTime::currentMSecsSinceEpoch() * 1000000;
         cache.Names.clear();
         const QStringList entries =
             QDir(folder).entryList({QStringLiteral("*.cdg")}, QDir::Files | QDir::Hidden);
         for (const QString& e : entries) cache.Names.insert(e.toLower());
+        const bool settled = listed - changed > int64_t(50) * 1000000;
+        cache.Folder = settled ? folder : QString();
+        cache.Changed = settled ? changed : -1;
     }
     return cache.Names.contains(name.toLower());
 }
