@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "foundation/services/qz_font_list.h"
 #include "platform/drawing/canvas.h"
 #include "skin/gfx.h"
 #include "skin/media_display_options.h"
@@ -189,4 +190,17 @@ TEST(NodePainting, TextIsPrefixedIndentedAndColouredWhenSelected) {
     Tsurface selected(300, 40);
     PaintTreeNode(&node, row, selected.Canvas, o);
     EXPECT_EQ(Inked(selected.Done(), QRect(text.left(), 0, 60, 40)), 0);
+
+    // Fonts named by the text are forced too.
+    TqzFontList fonts;
+    fonts.SetFontValues("row", "Arial", {}, 14, clBlack);
+    o.FontList = &fonts;
+    o.TextPrefix = "<row>";
+    Tsurface tagged(300, 40);
+    PaintTreeNode(&node, row, tagged.Canvas, o);
+    EXPECT_EQ(Inked(tagged.Done(), QRect(text.left(), 0, 100, 40)), 0);
+    node.Selected = false;
+    Tsurface unselected(300, 40);
+    PaintTreeNode(&node, row, unselected.Canvas, o);
+    EXPECT_GT(Inked(unselected.Done(), QRect(text.left(), 0, 100, 40)), 0);
 }

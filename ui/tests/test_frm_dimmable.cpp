@@ -81,6 +81,8 @@ TEST(Dimmable, CoversTheOwnerInBlackAtAlpha192) {
     EXPECT_EQ(shot.pixel(100, 100), dimmed);
     EXPECT_EQ(shot.pixel(120, 20), dimmed);  // above later children too
 
+    // A shown window tells its overlay about every resize.
+    window.show();
     window.resize(300, 150);
     EXPECT_EQ(overlay.geometry(), QRect(0, 0, 300, 150));
 
