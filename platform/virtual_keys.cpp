@@ -101,8 +101,8 @@ constexpr TkeyPair kKeys[] = {
 
 // Keypad keys that have a virtual key of their own.
 constexpr TkeyPair kKeypadKeys[] = {
-    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},        {Qt::Key_Minus, VK_SUBTRACT},
-    {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL},   {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},      {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
 };
 
 }  // namespace
@@ -123,17 +123,28 @@ uint16_t VirtualKeyFromQtKey(int Key, Qt::KeyboardModifiers Modifiers) {
 
 uint16_t KeypadDigitKey(uint16_t Key) {
     switch (Key) {
-        case VK_CLEAR: return VK_NUMPAD5;
-        case VK_PRIOR: return VK_NUMPAD9;
-        case VK_NEXT: return VK_NUMPAD3;
-        case VK_END: return VK_NUMPAD1;
-        case VK_HOME: return VK_NUMPAD7;
-        case VK_LEFT: return VK_NUMPAD4;
-        case VK_UP: return VK_NUMPAD8;
-        case VK_RIGHT: return VK_NUMPAD6;
-        case VK_DOWN: return VK_NUMPAD2;
-        case VK_INSERT: return VK_NUMPAD0;
-        default: return Key;
+        case VK_CLEAR:
+            return VK_NUMPAD5;
+        case VK_PRIOR:
+            return VK_NUMPAD9;
+        case VK_NEXT:
+            return VK_NUMPAD3;
+        case VK_END:
+            return VK_NUMPAD1;
+        case VK_HOME:
+            return VK_NUMPAD7;
+        case VK_LEFT:
+            return VK_NUMPAD4;
+        case VK_UP:
+            return VK_NUMPAD8;
+        case VK_RIGHT:
+            return VK_NUMPAD6;
+        case VK_DOWN:
+            return VK_NUMPAD2;
+        case VK_INSERT:
+            return VK_NUMPAD0;
+        default:
+            return Key;
     }
 }
 

@@ -34,7 +34,8 @@ void TglobalPrefs::LoadFromIni(const TMemIniFile& Ini) {
     BeginUpdate();
     try {
         SetSingleClickMultiSelect(Ini.ReadBool(kPreferences, "SingleClickMultiSelect", false));
-        SetSingleClickMultiSelectDelay(Ini.ReadInteger(kPreferences, "SingleClickMultiSelectDelay", 500));
+        SetSingleClickMultiSelectDelay(
+            Ini.ReadInteger(kPreferences, "SingleClickMultiSelectDelay", 500));
         SetKeySize(Ini.ReadInteger(kKeyboards, "KeySize", 60));
         SetKeyWidthRatio(Ini.ReadFloat(kKeyboards, "KeyWidthRatio", 1.0));
         SetKeyboardsEnabled(Ini.ReadBool(kKeyboards, "Enabled", true));

@@ -31,7 +31,8 @@ void Fill(TCanvas& Canvas, const QRect& Rect, const TgradientRectParameters& Par
 
 }  // namespace
 
-void PaintSelectedBackground(const QRect& Rect, TCanvas& Canvas, const TnewMediaDisplayOptions& Options) {
+void PaintSelectedBackground(const QRect& Rect, TCanvas& Canvas,
+                             const TnewMediaDisplayOptions& Options) {
     TgradientRectParameters params;
     params.SetSimpleColor(Options.SelectionColor);
     params.SetCornerRadius(Options.CornerRadius);
@@ -59,7 +60,8 @@ void PaintShadedBackground(TColor Color, const QRect& Rect, TCanvas& Canvas, boo
 }
 
 QPolygonF ArrowPolygon(QPointF Center, double Size, double Angle) {
-    QPolygonF shape{QPointF(0.3 * Size, 0), QPointF(-0.3 * Size, Size / 2), QPointF(-0.3 * Size, -Size / 2)};
+    QPolygonF shape{QPointF(0.3 * Size, 0), QPointF(-0.3 * Size, Size / 2),
+                    QPointF(-0.3 * Size, -Size / 2)};
     if (Angle != 0) {
         const double a = Angle * std::numbers::pi / 180.0;
         const double c = std::cos(a), s = std::sin(a);
@@ -72,7 +74,8 @@ QPolygonF ArrowPolygon(QPointF Center, double Size, double Angle) {
 void PaintArrow(const QRect& Rect, TCanvas& Canvas, int Size, uint32_t Color, double Angle) {
     if (Size <= 0 || !Canvas.Painter()) return;
     const double s = Size;
-    const QPointF center(Rect.left() + (Rect.width() - s) / 2 + s / 2, Rect.top() + (Rect.height() - s) / 2 + s / 2);
+    const QPointF center(Rect.left() + (Rect.width() - s) / 2 + s / 2,
+                         Rect.top() + (Rect.height() - s) / 2 + s / 2);
     QPainter& p = *Canvas.Painter();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -82,13 +85,16 @@ void PaintArrow(const QRect& Rect, TCanvas& Canvas, int Size, uint32_t Color, do
     p.restore();
 }
 
-QRect TreeNodeTextRect(const TpaintedNode& Node, const QRect& Rect, const TnewMediaDisplayOptions& Options) {
+QRect TreeNodeTextRect(const TpaintedNode& Node, const QRect& Rect,
+                       const TnewMediaDisplayOptions& Options) {
     QRect text = Rect;
-    if (!Options.NoIndent) text.setLeft(Rect.left() + ArrowSize(Options) + Node.Level * kNodeLevelIndent + 4);
+    if (!Options.NoIndent)
+        text.setLeft(Rect.left() + ArrowSize(Options) + Node.Level * kNodeLevelIndent + 4);
     return text;
 }
 
-QPointF TreeNodeArrowCenter(const TpaintedNode& Node, const QRect& Rect, const TnewMediaDisplayOptions& Options) {
+QPointF TreeNodeArrowCenter(const TpaintedNode& Node, const QRect& Rect,
+                            const TnewMediaDisplayOptions& Options) {
     const double a = ArrowSize(Options);
     return QPointF(Rect.left() + Node.Level * kNodeLevelIndent + Options.TextOffset + a / 2,
                    Rect.top() + (Rect.height() - a) / 2 + a / 2);
@@ -99,7 +105,8 @@ void PaintTreeNode(const TpaintedNode* Node, const QRect& Rect, TCanvas& Canvas,
     if (!Node) return;
     const int a = ArrowSize(Options);
     const QRect textRect = TreeNodeTextRect(*Node, Rect, Options);
-    const QString text = Options.TextPrefix.isEmpty() ? Node->Text : Options.TextPrefix + Node->Text;
+    const QString text =
+        Options.TextPrefix.isEmpty() ? Node->Text : Options.TextPrefix + Node->Text;
 
     if (Node->HasChildren && a != 0 && Canvas.Painter()) {
         const uint32_t color = Node->Expanded || Node->Selected ? kArrowGrey : kArrowGreyDim;
@@ -108,7 +115,8 @@ void PaintTreeNode(const TpaintedNode* Node, const QRect& Rect, TCanvas& Canvas,
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(color));
-        p.drawPolygon(ArrowPolygon(TreeNodeArrowCenter(*Node, Rect, Options), a, Node->Expanded ? 45.0 : 0.0));
+        p.drawPolygon(ArrowPolygon(TreeNodeArrowCenter(*Node, Rect, Options), a,
+                                   Node->Expanded ? 45.0 : 0.0));
         p.restore();
     }
 

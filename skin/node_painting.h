@@ -27,7 +27,8 @@ constexpr int kNodeLevelIndent = 16;
 constexpr int kNodeArrowSize = 12;
 
 // The selection colour at the selection alpha, rounded by the corner radius.
-void PaintSelectedBackground(const QRect& Rect, TCanvas& Canvas, const TnewMediaDisplayOptions& Options);
+void PaintSelectedBackground(const QRect& Rect, TCanvas& Canvas,
+                             const TnewMediaDisplayOptions& Options);
 // A vertical gradient of Color (system colours resolved) at the shade
 // alpha: darkened by 10 % at one end and lightened by 10 % at the other, or
 // darkened by 50 % at both ends (a flat fill) when Pressed.
@@ -49,6 +50,8 @@ void PaintArrow(const QRect& Rect, TCanvas& Canvas, int Size, uint32_t Color, do
 void PaintTreeNode(const TpaintedNode* Node, const QRect& Rect, TCanvas& Canvas,
                    const TnewMediaDisplayOptions& Options);
 // Where PaintTreeNode puts the node's text.
-QRect TreeNodeTextRect(const TpaintedNode& Node, const QRect& Rect, const TnewMediaDisplayOptions& Options);
+QRect TreeNodeTextRect(const TpaintedNode& Node, const QRect& Rect,
+                       const TnewMediaDisplayOptions& Options);
 // The centre of the node's arrow.
-QPointF TreeNodeArrowCenter(const TpaintedNode& Node, const QRect& Rect, const TnewMediaDisplayOptions& Options);
+QPointF TreeNodeArrowCenter(const TpaintedNode& Node, const QRect& Rect,
+                            const TnewMediaDisplayOptions& Options);

@@ -54,7 +54,8 @@ protected:
 
 void SendMouse(QObject* Target, QEvent::Type Type) {
     QMouseEvent e(Type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                  Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                  Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(Target, &e);
 }
 
@@ -115,8 +116,8 @@ TEST_F(GlobalsTest, TheApplicationFilterFeedsTheHooks) {
     SendMouse(&window, QEvent::MouseButtonRelease);
     EXPECT_EQ(FObserver.Activity, 2);
     {
-        QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&window, &wheel);
     }
     EXPECT_EQ(FObserver.Activity, 3);

@@ -13,7 +13,8 @@ namespace {
 
 // A white image with a canvas on it.
 struct Tsurface {
-    Tsurface(int W, int H, Qt::GlobalColor Background = Qt::white) : Image(W, H, QImage::Format_ARGB32) {
+    Tsurface(int W, int H, Qt::GlobalColor Background = Qt::white)
+        : Image(W, H, QImage::Format_ARGB32) {
         Image.fill(Background);
         Painter.begin(&Image);
         Canvas.SetPainter(&Painter);
@@ -72,11 +73,11 @@ TEST(NodePainting, PaintArrowFillsTheTriangleInTheRectangle) {
     PaintArrow(QRect(0, 0, 20, 20), s.Canvas, 10, 0xFF000000u, 0);
     PaintArrow(QRect(0, 0, 20, 20), s.Canvas, 0, 0xFFFF0000u, 0);  // nothing
     const QImage img = s.Done();
-    EXPECT_EQ(img.pixel(9, 10), qRgb(0, 0, 0));   // inside
+    EXPECT_EQ(img.pixel(9, 10), qRgb(0, 0, 0));  // inside
     EXPECT_EQ(img.pixel(8, 7), qRgb(0, 0, 0));
-    EXPECT_TRUE(IsWhite(img.pixel(14, 10)));      // past the tip
-    EXPECT_TRUE(IsWhite(img.pixel(5, 10)));       // behind the base
-    EXPECT_TRUE(IsWhite(img.pixel(12, 6)));       // beside the slope
+    EXPECT_TRUE(IsWhite(img.pixel(14, 10)));  // past the tip
+    EXPECT_TRUE(IsWhite(img.pixel(5, 10)));   // behind the base
+    EXPECT_TRUE(IsWhite(img.pixel(12, 6)));   // beside the slope
     EXPECT_EQ(Inked(img, QRect(0, 0, 20, 4)), 0);
 }
 

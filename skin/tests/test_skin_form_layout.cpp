@@ -69,7 +69,8 @@ TEST(SkinFormLayout, FooterButtons) {
     TfooterButtons none = ArrangeFooterButtons(footer, 89, 89, 54, false, false);
     EXPECT_TRUE(none.OK.isEmpty() && none.Cancel.isEmpty());
     // A footer lower than the buttons centres them above its top.
-    EXPECT_EQ(ArrangeFooterButtons(QSize(200, 40), 89, 89, 54, true, false).OK, QRect(55, -7, 89, 54));
+    EXPECT_EQ(ArrangeFooterButtons(QSize(200, 40), 89, 89, 54, true, false).OK,
+              QRect(55, -7, 89, 54));
 }
 
 TEST(SkinFormLayout, FooterAndHeaderHeights) {

@@ -31,7 +31,8 @@ protected:
         p.setPen(ToQColor(Text));
         p.setFont(MakePixelFont(FontName, TextLarge));
         p.drawText(QRect(16, 0, width() - 32, 48), Qt::AlignVCenter, "Harmolina");
-        const char* rows[] = {"Abba - Waterloo", "Blur - Song 2", "Cream - Crossroads", "Dido - Thank You"};
+        const char* rows[] = {"Abba - Waterloo", "Blur - Song 2", "Cream - Crossroads",
+                              "Dido - Thank You"};
         p.setFont(MakePixelFont(FontName, TextNormal));
         for (int i = 0; i < 4; ++i) {
             const QRect row(8, 56 + i * 48, width() - 16, 44);
@@ -65,7 +66,8 @@ QImage Logo() {
 }  // namespace
 
 void DimmedWindowSheet(Tsheet& S) {
-    const char* captions[] = {"not dimmed", "Dim (black at alpha 192)", "Dim, Dim, Undim, with a picture"};
+    const char* captions[] = {"not dimmed", "Dim (black at alpha 192)",
+                              "Dim, Dim, Undim, with a picture"};
     for (int i = 0; i < 3; ++i) {
         TsampleWindow window;
         TfrmDimmable overlay(&window);
@@ -124,7 +126,8 @@ void TreeRowsSheet(Tsheet& S) {
         S.Label(QRect(left, 56, 320, 24), titles[col], TextSmall, TextDim, DT_SINGLELINE);
         for (int i = 0; i < 6; ++i) {
             const QRect row(left, 88 + i * 50, 310, 48);
-            TpaintedNode node{rows[i].Text, rows[i].Level, rows[i].Children, rows[i].Expanded, rows[i].Selected};
+            TpaintedNode node{rows[i].Text, rows[i].Level, rows[i].Children, rows[i].Expanded,
+                              rows[i].Selected};
             if (node.Selected)
                 PaintSelectedBackground(row, canvas, opts);
             else
@@ -143,7 +146,9 @@ void TreeRowsSheet(Tsheet& S) {
         S.Label(row, states[i], TextNormal, Background, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
     S.Label(QRect(16, 500, 980, 40),
-            "PaintArrow, size 12: grey for an expanded (turned 45 degrees) or selected node, dimmed grey for a "
-            "collapsed one; the text is the options' prefix and the node text, indented 16 pixels per level",
+            "PaintArrow, size 12: grey for an expanded (turned 45 degrees) or selected node, "
+            "dimmed grey for a "
+            "collapsed one; the text is the options' prefix and the node text, indented 16 pixels "
+            "per level",
             TextSmall, TextDim, DT_WORDBREAK);
 }
