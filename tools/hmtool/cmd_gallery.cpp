@@ -255,6 +255,8 @@ int CmdGallery(const QStringList& args) {
         {"ThtmlLabel_styles.png", 800, 380, "ThtmlLabel: styles and the disabled state", HtmlLabelSheet},
         {"TnewHTMLLabel_autosize.png", 900, 460, "TnewHTMLLabel: fonts by ID, sized to the text", NewHtmlLabelSheet},
         {"ThtmlListBox_rows.png", 560, 440, "ThtmlListBox: rows, icons, the selected row", HtmlListBoxSheet},
+        {"TfrmDimmable_dimmed.png", 1292, 410, "TfrmDimmable: a window dimmed by its overlay", DimmedWindowSheet},
+        {"PaintTreeNode_rows.png", 1012, 550, "PaintTreeNode: tree rows on their backgrounds", TreeRowsSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -59,3 +59,6 @@ void HtmlLayoutAlignSheet(Tsheet& S);
 void HtmlLabelSheet(Tsheet& S);
 void NewHtmlLabelSheet(Tsheet& S);
 void HtmlListBoxSheet(Tsheet& S);
+// The dimming overlay and the tree-row painters.
+void DimmedWindowSheet(Tsheet& S);
+void TreeRowsSheet(Tsheet& S);
