@@ -93,32 +93,61 @@ QImage MakeGreySplitterSkin(int Width, int Height) {
     return skin;
 }
 
-QImage MakeGreyCheckButtonSkin(int CellSize) {
-    const int c = std::max(12, CellSize);
-    QImage skin(5 * c, c, QImage::Format_RGB32);
+namespace {
+
+// A button skin of 3 or 5 cells whose faces tile without seams: the top
+// third lit, the middle third flat, the bottom third shaded, rounded only
+// inside the corner tiles.
+QImage ButtonSkin(bool Check, int CellSize) {
+    const int c = std::max(12, CellSize), cells = Check ? 5 : 3;
+    const int third = c / 3;
+    QImage skin(cells * c, c, QImage::Format_RGB32);
     skin.fill(Grey(128));
     QPainter p(&skin);
-    const QRectF face(2.5, 2.5, c - 5, c - 5);
-    const double r = c / 4.0;
     struct Tlook {
-        int Top, Bottom;
-        bool Checked;
+        int Light, Flat, Shade;
+        bool Lamp;
     };
-    const Tlook looks[4] = {{176, 104, false}, {96, 150, false}, {150, 200, true}, {90, 140, true}};
-    for (int cell = 0; cell < 4; ++cell) {
+    // normal, pressed, checked, checked and pressed
+    const Tlook looks[4] = {{168, 144, 112, false}, {104, 112, 128, false}, {200, 184, 160, true}, {150, 156, 168, true}};
+    const double r = std::min(third - 1.0, c / 4.0);
+    const QRectF face(1.5, 1.5, c - 3, c - 3);
+    for (int cell = 0; cell < cells - 1; ++cell) {
+        const Tlook& l = looks[cell];
         p.save();
         p.translate(cell * c, 0);
-        GreyFace(p, face, looks[cell].Top, looks[cell].Bottom, r);
-        // The indicator: dark when off, pure blue (Color2) when checked.
-        const QRect lamp(int(r), c - 11, c - 2 * int(r), 3);
-        if (looks[cell].Checked) BlueBar(p, lamp);
-        else p.fillRect(lamp, Grey(70));
+        QLinearGradient g(0, 0, 0, c);
+        g.setColorAt(0, Grey(l.Light));
+        g.setColorAt(double(third) / c, Grey(l.Flat));
+        g.setColorAt(double(c - third) / c, Grey(l.Flat));
+        g.setColorAt(1, Grey(l.Shade));
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Grey(40), 1.5));
+        p.setBrush(g);
+        p.drawRoundedRect(face, r, r);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        // The lamp of a check button: dark when off, pure blue (Color2) when on.
+        if (Check) {
+            const QRect lamp(third, c - third / 2 - 2, c - 2 * third, 3);
+            if (l.Lamp) BlueBar(p, lamp);
+            else p.fillRect(lamp, Grey(72));
+        }
         p.restore();
     }
-    p.translate(4 * c, 0);
+    p.translate((cells - 1) * c, 0);
     WhiteMask(p, face.adjusted(-0.5, -0.5, 0.5, 0.5), r);
     p.end();
     return skin;
+}
+
+}  // namespace
+
+QImage MakeGreyPlainButtonSkin(int CellSize) {
+    return ButtonSkin(false, CellSize);
+}
+
+QImage MakeGreyCheckButtonSkin(int CellSize) {
+    return ButtonSkin(true, CellSize);
 }
 
 QImage MakeGreyPanelButtonSkin(int Cells, int CellSize) {
@@ -136,10 +165,9 @@ QImage MakeGreyPanelButtonSkin(int Cells, int CellSize) {
             WhiteMask(d, face.adjusted(-0.5, -0.5, 0.5, 0.5), corner - 2);
         } else {
             const bool pressed = cell % 2 == 1, checked = cell >= 2;
-            const int top = pressed ? 100 : checked ? 160 : 180, bottom = pressed ? 146 : checked ? 200 : 112;
-            // Uniform middle rows and columns so that the parts tile without seams.
-            GreyFace(d, face, top, top, corner - 2);
-            d.fillRect(QRect(corner - 1, corner - 1, c - 2 * corner, c - 2 * corner), Grey((top + bottom) / 2));
+            // Drawn as one face: the panel-skin mode stretches the parts.
+            const int top = pressed ? 100 : checked ? 200 : 168, bottom = pressed ? 140 : checked ? 168 : 120;
+            GreyFace(d, face, top, bottom, corner - 2);
             if (checked) BlueBar(d, QRect(corner, c - 7, c - 2 * corner - 2, 2));
         }
         d.end();
@@ -187,7 +215,20 @@ QImage MakeGreyMultiButtonSkin(int CellSize) {
             p.save();
             p.translate(at);
             p.rotate(90 * k);
-            Arrow(p, QPointF(0, 0), c * 0.13, true, cell == 1 ? 220 : 48);
+            if (cell == 2) {
+                // Pure blue, not smoothed: the on look takes Color2.
+                p.setRenderHint(QPainter::Antialiasing, false);
+                QPainterPath tri;
+                const double a = c * 0.13;
+                tri.moveTo(0, -a * 0.5);
+                tri.lineTo(a * 0.6, a * 0.35);
+                tri.lineTo(-a * 0.6, a * 0.35);
+                tri.closeSubpath();
+                p.fillPath(tri, QColor(0, 0, 255));
+                p.setRenderHint(QPainter::Antialiasing, true);
+            } else {
+                Arrow(p, QPointF(0, 0), c * 0.13, true, cell == 1 ? 220 : 48);
+            }
             p.restore();
         }
         p.setBrush(Grey(70));

@@ -3,7 +3,7 @@
 // grey (and pure blue) so that the skin colours recolour them: the splitter,
 // check button, panel-skin button, multi-state button and scroll-bar skins,
 // and the shaped window picture of TmySkinForm. The panel and plain button
-// skins are MakeGreyPanelSkin and MakeGreyButtonSkin (default_artwork.h).
+// skin is MakeGreyPanelSkin (default_artwork.h).
 // Deterministic: the same pixels every run.
 #include <QImage>
 #include <QSize>
@@ -13,6 +13,9 @@
 // A vertical three-slice splitter skin (markers down column 0 only): a cap at
 // each end and a grip that repeats along the bar.
 QImage MakeGreySplitterSkin(int Width = 12, int Height = 30);
+// A plain button skin of three cells (normal, pressed, mask) whose faces
+// tile without seams when stretched.
+QImage MakeGreyPlainButtonSkin(int CellSize = 48);
 // A check button skin of five cells: normal, pressed, checked (a pure-blue
 // indicator), checked and pressed, and the mask.
 QImage MakeGreyCheckButtonSkin(int CellSize = 48);

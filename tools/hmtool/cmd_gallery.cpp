@@ -255,6 +255,15 @@ int CmdGallery(const QStringList& args) {
         {"ThtmlLabel_styles.png", 800, 380, "ThtmlLabel: styles and the disabled state", HtmlLabelSheet},
         {"TnewHTMLLabel_autosize.png", 900, 460, "TnewHTMLLabel: fonts by ID, sized to the text", NewHtmlLabelSheet},
         {"ThtmlListBox_rows.png", 560, 440, "ThtmlListBox: rows, icons, the selected row", HtmlListBoxSheet},
+        {"TmySkinPanel_states.png", 800, 580, "TmySkinPanel: tinted, tiled and stretched", SkinPanelSheet},
+        {"TmySkinSplitter_states.png", 800, 300, "TmySkinSplitter: between two skinned panels", SkinSplitterSheet},
+        {"TmySkinButton_states.png", 920, 700, "TmySkinButton: cells by state, panel skin, glyphs", SkinButtonSheet},
+        {"TmySkinMultiButton_states.png", 800, 360, "TmySkinMultiButton: four sub-buttons", SkinMultiButtonSheet},
+        {"TmySkinScrollBar_states.png", 800, 640, "TmySkinScrollBar: positions, zones, kinds", SkinScrollBarSheet},
+        {"TmySkinForm_shape.png", 800, 360, "TmySkinForm: a window shaped by its bitmap", SkinFormSheet},
+        {"TfrmBaseSkinForm_colors.png", 800, 350, "TfrmBaseSkinForm: following the preferences' colours",
+         BaseSkinFormSheet},
+        {"TjaxoBitmap_styles.png", 760, 520, "TjaxoBitmap: fitted, stretched, tiled", JaxoBitmapSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

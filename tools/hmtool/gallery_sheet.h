@@ -59,3 +59,13 @@ void HtmlLayoutAlignSheet(Tsheet& S);
 void HtmlLabelSheet(Tsheet& S);
 void NewHtmlLabelSheet(Tsheet& S);
 void HtmlListBoxSheet(Tsheet& S);
+
+// The bitmap-skinned controls (gallery_bitmap_skin.cpp).
+void SkinPanelSheet(Tsheet& S);
+void SkinSplitterSheet(Tsheet& S);
+void SkinButtonSheet(Tsheet& S);
+void SkinMultiButtonSheet(Tsheet& S);
+void SkinScrollBarSheet(Tsheet& S);
+void SkinFormSheet(Tsheet& S);
+void BaseSkinFormSheet(Tsheet& S);
+void JaxoBitmapSheet(Tsheet& S);

@@ -29,7 +29,7 @@ TmySkinButton::TmySkinButton(QWidget* Parent) : TbitmapSkinControl(Parent), FTri
     FOuterColors.SetOnChange([this](TObject*) { UpdateSkin(); });
     setFocusPolicy(Qt::StrongFocus);
     BeginUpdate();
-    SetDefaultSkinBitmap(MakeGreyButtonSkin(48));
+    SetDefaultSkinBitmap(MakeGreyPlainButtonSkin(48));
     EndUpdate();
 }
 

@@ -81,10 +81,22 @@ TfrmBaseSkinForm::~TfrmBaseSkinForm() {
     TskinFormPrefs::Global().RemoveListener(this, QStringLiteral("ApplyPrefs"));
 }
 
+namespace {
+
+// Captions drawn in the button colour itself would vanish on faces of that
+// colour: light text on dark buttons, dark text on light ones.
+TColor CaptionColorOn(TColor Button) {
+    const TColor rgb = ColorToRGB(Button);
+    const int luma = (299 * GetRValue(rgb) + 587 * GetGValue(rgb) + 114 * GetBValue(rgb)) / 1000;
+    return luma > 150 ? DefaultPalette::Background : DefaultPalette::Text;
+}
+
+}  // namespace
+
 void TfrmBaseSkinForm::ApplyPrefs() {
     const TskinFormPrefs& prefs = TskinFormPrefs::Global();
     const TColor b = prefs.ButtonColor(), p = prefs.PanelColor();
-    SetFormSkinColors(this, b, p, b, DarkenColor(b, 30));
+    SetFormSkinColors(this, b, p, CaptionColorOn(b), DarkenColor(b, 30));
 }
 
 void TfrmBaseSkinForm::SetSkinColors(TColor, TColor PanelColor, TColor, TColor) {

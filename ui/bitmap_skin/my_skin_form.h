@@ -71,8 +71,8 @@ public:
     TmySkinPanel* Panel() const { return FPanel; }
 
     // The preferences' button colour B and panel colour P: the form's skinned
-    // controls take B, P, font colour B and checked font colour B darkened
-    // by 30 percent.
+    // controls take B, P, a caption colour that reads on B (light on dark,
+    // dark on light) and checked font colour B darkened by 30 percent.
     void ApplyPrefs();
     // The sizing zone a move of the panel at Point found, and the window
     // edges the last left-button move asked the window system to resize.

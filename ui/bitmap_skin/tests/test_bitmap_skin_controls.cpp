@@ -524,8 +524,15 @@ TEST(BaseSkinForm, ClosingOneFormKeepsTheOthersListening) {
     delete first;
     EXPECT_EQ(prefs.ListenerCount(), before + 1);
     const TColor old = prefs.ButtonColor();
+    auto* button = new TmySkinButton(second.Panel());
     prefs.SetButtonColor(clRed);
     EXPECT_EQ(second.Panel()->SkinColors().Color2(), clRed);
+    EXPECT_EQ(button->ButtonSkinColors().Color1(), clRed);
+    EXPECT_EQ(button->CheckedFontColor(), DarkenColor(clRed, 30));
+    // Captions stay readable: light on a dark button, dark on a light one.
+    EXPECT_EQ(button->Font().Color, DefaultPalette::Text);
+    prefs.SetButtonColor(clYellow);
+    EXPECT_EQ(button->Font().Color, DefaultPalette::Background);
     prefs.SetButtonColor(old);
 }
 
