@@ -257,6 +257,15 @@ int CmdGallery(const QStringList& args) {
         {"ThtmlListBox_rows.png", 560, 440, "ThtmlListBox: rows, icons, the selected row", HtmlListBoxSheet},
         {"TfrmDimmable_dimmed.png", 1292, 410, "TfrmDimmable: a window dimmed by its overlay", DimmedWindowSheet},
         {"PaintTreeNode_rows.png", 1012, 550, "PaintTreeNode: tree rows on their backgrounds", TreeRowsSheet},
+        {"TmySkinPanel_states.png", 800, 580, "TmySkinPanel: tinted, tiled and stretched", SkinPanelSheet},
+        {"TmySkinSplitter_states.png", 800, 300, "TmySkinSplitter: between two skinned panels", SkinSplitterSheet},
+        {"TmySkinButton_states.png", 920, 700, "TmySkinButton: cells by state, panel skin, glyphs", SkinButtonSheet},
+        {"TmySkinMultiButton_states.png", 800, 360, "TmySkinMultiButton: four sub-buttons", SkinMultiButtonSheet},
+        {"TmySkinScrollBar_states.png", 800, 640, "TmySkinScrollBar: positions, zones, kinds", SkinScrollBarSheet},
+        {"TmySkinForm_shape.png", 800, 360, "TmySkinForm: a window shaped by its bitmap", SkinFormSheet},
+        {"TfrmBaseSkinForm_colors.png", 800, 350, "TfrmBaseSkinForm: following the preferences' colours",
+         BaseSkinFormSheet},
+        {"TjaxoBitmap_styles.png", 760, 520, "TjaxoBitmap: fitted, stretched, tiled", JaxoBitmapSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

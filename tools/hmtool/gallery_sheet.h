@@ -62,3 +62,13 @@ void HtmlListBoxSheet(Tsheet& S);
 // The dimming overlay and the tree-row painters.
 void DimmedWindowSheet(Tsheet& S);
 void TreeRowsSheet(Tsheet& S);
+
+// The bitmap-skinned controls (gallery_bitmap_skin.cpp).
+void SkinPanelSheet(Tsheet& S);
+void SkinSplitterSheet(Tsheet& S);
+void SkinButtonSheet(Tsheet& S);
+void SkinMultiButtonSheet(Tsheet& S);
+void SkinScrollBarSheet(Tsheet& S);
+void SkinFormSheet(Tsheet& S);
+void BaseSkinFormSheet(Tsheet& S);
+void JaxoBitmapSheet(Tsheet& S);
