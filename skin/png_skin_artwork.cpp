@@ -62,7 +62,8 @@ void ButtonFace(QPainter& P, const QRectF& Cell, Tface Face, double Radius, doub
     switch (Face) {
         case fUp: RoundedFace(P, r, Radius, Grey(150), Grey(126), Grey(176), 1.5); break;
         case fPressed:
-            RoundedFace(P, r, Radius, ToQColor(Accent), ToQColor(AccentPressed), ToQColor(LightenColor(Accent, 30)), 1.5);
+            // Dark enough for light captions and glyphs to read on it.
+            RoundedFace(P, r, Radius, ToQColor(AccentPressed), ToQColor(DarkenColor(AccentPressed, 30)), ToQColor(Accent), 2);
             break;
         case fDisabled: RoundedFace(P, r, Radius, Grey(118), Grey(114), Grey(134), 1.0); break;
         case fBorder: Shadow(P, r, Radius); break;
@@ -100,7 +101,7 @@ void ScrollbarCell(QPainter& P, const QRectF& Cell, Tpart Part, Tface Face, bool
             switch (Face) {
                 case fUp: RoundedFace(P, r, radius, Grey(176), Grey(152), Grey(196), 1.5); break;
                 case fPressed:
-                    RoundedFace(P, r, radius, ToQColor(Accent), ToQColor(AccentPressed), ToQColor(LightenColor(Accent, 30)), 1.5);
+                    RoundedFace(P, r, radius, ToQColor(AccentPressed), ToQColor(DarkenColor(AccentPressed, 30)), ToQColor(Accent), 2);
                     break;
                 case fDisabled: RoundedFace(P, r, radius, Grey(124), Grey(120), Grey(136), 1.0); break;
                 case fBorder: Shadow(P, r, radius); break;
@@ -201,7 +202,7 @@ QImage MakePngGlyph(TpngGlyph Glyph, int CellSize) {
     QImage image = NewCanvas(QSize(3 * c, c));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
-    const TColor colours[3] = {Text, Background, Disabled};
+    const TColor colours[3] = {Text, Text, Disabled};
     for (int cell = 0; cell < 3; ++cell) {
         const QRectF box(cell * c, 0, c, c);
         const QColor colour = ToQColor(colours[cell]);
