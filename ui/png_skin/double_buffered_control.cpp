@@ -207,13 +207,16 @@ void TcustomDoubleBufferedControl::paintEvent(QPaintEvent*) {
 
 void TcustomDoubleBufferedControl::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
-    InvalidateBuffers();
+    // A late event for the size already rendered changes nothing.
+    if (FBuffers.Width() != std::max(1, width()) || FBuffers.Height() != std::max(1, height())) InvalidateBuffers();
 }
 
 void TcustomDoubleBufferedControl::DrawSkinCaption(QPainter& Canvas, bool UseClientRect, TColor Color, bool ForceColor,
                                                    const QRect& Rect) {
     TCanvas canvas(&Canvas);
     canvas.SetFont(FFont);
+    // Text before any font tag is drawn in the forced colour too.
+    if (ForceColor) canvas.Font().Color = Color;
     const QString text = FFontID.isEmpty() ? FCaption : QLatin1Char('<') + FFontID + QLatin1Char('>') + FCaption;
     const QRect rect = UseClientRect ? AdjustClientRect(QRect(0, 0, FBuffers.Width(), FBuffers.Height())) : Rect;
     DrawHTML(text, canvas, rect, UseClientRect ? dahCenter : dahLeft, davMiddle, Color, ForceColor,

@@ -91,6 +91,8 @@ void TnewPNGButton::MarkSkinDirty() {
     Buffers().SetBufferCount(SkinCellCount());
     FSkinDirty = true;
     InvalidateBuffers();
+    // The cell size follows the number of cells.
+    AdjustSize();
 }
 
 void TnewPNGButton::ColorChanged() {
@@ -101,7 +103,6 @@ void TnewPNGButton::ColorChanged() {
 void TnewPNGButton::SkinImageChanged() {
     TcustomSeeThroughImageControl::SkinImageChanged();
     MarkSkinDirty();
-    AdjustSize();
 }
 
 int TnewPNGButton::GetSkinWidth() const {
