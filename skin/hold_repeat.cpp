@@ -7,7 +7,9 @@ namespace {
 
 class TqtTickTimer : public ItickTimer {
 public:
-    TqtTickTimer() { QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); }); }
+    TqtTickTimer() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+    }
     void Start(int IntervalMs) override { FTimer.start(std::max(1, IntervalMs)); }
     void Stop() override { FTimer.stop(); }
     bool IsActive() const override { return FTimer.isActive(); }

@@ -20,7 +20,9 @@ QRect FitPictureRect(QSize Picture, const QRect& Box, int AlignH, int AlignV) {
             }
         }
     }
-    const auto offset = [](int Free, int Align) { return Align == 1 ? Free / 2 : Align == 2 ? Free : 0; };
+    const auto offset = [](int Free, int Align) {
+        return Align == 1 ? Free / 2 : Align == 2 ? Free : 0;
+    };
     return QRect(Box.x() + offset(W - fw, AlignH), Box.y() + offset(H - fh, AlignV), fw, fh);
 }
 

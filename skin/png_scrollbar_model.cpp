@@ -53,7 +53,8 @@ void TpngScrollbarModel::SetPosition(int Value, bool Notify) {
         if (FUseSnap && FPressed == sbpThumb) {
             // The band's ends are exact in real numbers (1.1 * 50 is 55, not
             // a hair above it): a small margin keeps them out.
-            const double a = (1 - FSnapTolerance) * FSnapPoint, b = (1 + FSnapTolerance) * FSnapPoint;
+            const double a = (1 - FSnapTolerance) * FSnapPoint,
+                         b = (1 + FSnapTolerance) * FSnapPoint;
             const double margin = 1e-9 * std::max(1.0, std::abs(double(FSnapPoint)));
             if (Value > std::min(a, b) + margin && Value < std::max(a, b) - margin)
                 Value = std::clamp(FSnapPoint, FMinValue, FMaxValue);
@@ -108,13 +109,15 @@ int TpngScrollbarModel::ButtonLength(QSize Cell) const {
 }
 
 int TpngScrollbarModel::TrackLength() const {
-    return Along(FBarSize) - ButtonLength(FFirstSize) - ButtonLength(FSecondSize) - Along(FThumbSize);
+    return Along(FBarSize) - ButtonLength(FFirstSize) - ButtonLength(FSecondSize) -
+           Along(FThumbSize);
 }
 
 QRect TpngScrollbarModel::TrackRect() const {
     const int b1 = ButtonLength(FFirstSize), b2 = ButtonLength(FSecondSize);
     const int w = FBarSize.width(), h = FBarSize.height();
-    return FLayout == psbVertical ? RectLTRB(0, b1, w, std::max(b1, h - b2)) : RectLTRB(b1, 0, std::max(b1, w - b2), h);
+    return FLayout == psbVertical ? RectLTRB(0, b1, w, std::max(b1, h - b2))
+                                  : RectLTRB(b1, 0, std::max(b1, w - b2), h);
 }
 
 void TpngScrollbarModel::LayoutButtons() {
@@ -139,12 +142,14 @@ void TpngScrollbarModel::LayoutThumb() {
     if (FLayout == psbHorizontal) {
         FThumbRect = QRect(b1 + offset, 0, FThumbSize.width(), FThumbSize.height());
         FPageBeforeRect = RectLTRB(b1, 0, FThumbRect.left(), h);
-        FPageAfterRect = RectLTRB(RectRight(FThumbRect), 0, std::max(RectRight(FThumbRect), w - b2), h);
+        FPageAfterRect =
+            RectLTRB(RectRight(FThumbRect), 0, std::max(RectRight(FThumbRect), w - b2), h);
     } else {
         const int top = FReverseCount ? b1 + offset : b1 + track - offset;
         FThumbRect = QRect(0, top, FThumbSize.width(), t);
         FPageBeforeRect = RectLTRB(0, b1, w, FThumbRect.top());
-        FPageAfterRect = RectLTRB(0, RectBottom(FThumbRect), w, std::max(RectBottom(FThumbRect), h - b2));
+        FPageAfterRect =
+            RectLTRB(0, RectBottom(FThumbRect), w, std::max(RectBottom(FThumbRect), h - b2));
     }
     const int tol = FThumbTolerance;
     FThumbHitRect = FThumbRect.adjusted(-tol, -tol, tol, tol);
@@ -165,11 +170,20 @@ void TpngScrollbarModel::DoStep() {
     TscrollbarStepKind kind;
     int size, sign;
     switch (FPressed) {
-        case sbpFirstButton: kind = skUpLeft, size = FSmallStep, sign = 1; break;
-        case sbpSecondButton: kind = skDownRight, size = FSmallStep, sign = -1; break;
-        case sbpPageBefore: kind = skPageUpLeft, size = FLargeStep, sign = 1; break;
-        case sbpPageAfter: kind = skPageDownRight, size = FLargeStep, sign = -1; break;
-        default: return;
+        case sbpFirstButton:
+            kind = skUpLeft, size = FSmallStep, sign = 1;
+            break;
+        case sbpSecondButton:
+            kind = skDownRight, size = FSmallStep, sign = -1;
+            break;
+        case sbpPageBefore:
+            kind = skPageUpLeft, size = FLargeStep, sign = 1;
+            break;
+        case sbpPageAfter:
+            kind = skPageDownRight, size = FLargeStep, sign = -1;
+            break;
+        default:
+            return;
     }
     if (OnGetStep) OnGetStep(kind, size);
     if (FLayout == psbHorizontal || FReverseCount) sign = -sign;
@@ -205,9 +219,12 @@ void TpngScrollbarModel::MouseMove(QPoint Point) {
     if (FPressed != sbpThumb || track <= 0) return;
     const double range = double(FMaxValue) - double(FMinValue);
     int delta;
-    if (FLayout == psbHorizontal) delta = RoundToInt((Point.x() - FOrigin.x()) / double(track) * range);
-    else if (FReverseCount) delta = RoundToInt((Point.y() - FOrigin.y()) / double(track) * range);
-    else delta = -RoundToInt((Point.y() - FOrigin.y()) / double(track) * range);
+    if (FLayout == psbHorizontal)
+        delta = RoundToInt((Point.x() - FOrigin.x()) / double(track) * range);
+    else if (FReverseCount)
+        delta = RoundToInt((Point.y() - FOrigin.y()) / double(track) * range);
+    else
+        delta = -RoundToInt((Point.y() - FOrigin.y()) / double(track) * range);
     SetPosition(ClampToInt(double(FStartPosition) + delta), true);
 }
 

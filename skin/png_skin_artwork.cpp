@@ -28,8 +28,8 @@ QColor Grey(int Level, int Alpha = 255) {
 }
 
 // A rounded face filled from Top to Bottom with an outline.
-void RoundedFace(QPainter& P, const QRectF& R, double Radius, const QColor& Top, const QColor& Bottom,
-                 const QColor& Outline, double Pen) {
+void RoundedFace(QPainter& P, const QRectF& R, double Radius, const QColor& Top,
+                 const QColor& Bottom, const QColor& Outline, double Pen) {
     P.save();
     P.setRenderHint(QPainter::Antialiasing, true);
     QLinearGradient g(R.topLeft(), R.bottomLeft());
@@ -60,13 +60,20 @@ void Shadow(QPainter& P, const QRectF& R, double Radius) {
 void ButtonFace(QPainter& P, const QRectF& Cell, Tface Face, double Radius, double Inset) {
     const QRectF r = Cell.adjusted(Inset, Inset, -Inset, -Inset);
     switch (Face) {
-        case fUp: RoundedFace(P, r, Radius, Grey(150), Grey(126), Grey(176), 1.5); break;
+        case fUp:
+            RoundedFace(P, r, Radius, Grey(150), Grey(126), Grey(176), 1.5);
+            break;
         case fPressed:
             // Dark enough for light captions and glyphs to read on it.
-            RoundedFace(P, r, Radius, ToQColor(AccentPressed), ToQColor(DarkenColor(AccentPressed, 30)), ToQColor(Accent), 2);
+            RoundedFace(P, r, Radius, ToQColor(AccentPressed),
+                        ToQColor(DarkenColor(AccentPressed, 30)), ToQColor(Accent), 2);
             break;
-        case fDisabled: RoundedFace(P, r, Radius, Grey(118), Grey(114), Grey(134), 1.0); break;
-        case fBorder: Shadow(P, r, Radius); break;
+        case fDisabled:
+            RoundedFace(P, r, Radius, Grey(118), Grey(114), Grey(134), 1.0);
+            break;
+        case fBorder:
+            Shadow(P, r, Radius);
+            break;
     }
 }
 
@@ -78,7 +85,8 @@ QImage NinePart(const QImage& Design, int Corner) {
 
 // No pure white on the left column except the markers at MarkerRows, nor
 // on the top row except at MarkerColumns.
-void KeepMarkersOnly(QImage& Image, const std::vector<int>& MarkerRows, const std::vector<int>& MarkerColumns) {
+void KeepMarkersOnly(QImage& Image, const std::vector<int>& MarkerRows,
+                     const std::vector<int>& MarkerColumns) {
     const auto fix = [&](int x, int y) {
         const QRgb p = Image.pixel(x, y);
         if (IsWhitePixel(PixelValue(p))) Image.setPixel(x, y, qRgba(254, 254, 254, qAlpha(p)));
@@ -86,7 +94,8 @@ void KeepMarkersOnly(QImage& Image, const std::vector<int>& MarkerRows, const st
     for (int y = 0; y < Image.height(); ++y)
         if (std::find(MarkerRows.begin(), MarkerRows.end(), y) == MarkerRows.end()) fix(0, y);
     for (int x = 0; x < Image.width(); ++x)
-        if (std::find(MarkerColumns.begin(), MarkerColumns.end(), x) == MarkerColumns.end()) fix(x, 0);
+        if (std::find(MarkerColumns.begin(), MarkerColumns.end(), x) == MarkerColumns.end())
+            fix(x, 0);
 }
 
 enum Tpart : uint8_t { pButton, pThumb, pTrack };
@@ -94,17 +103,26 @@ enum Tpart : uint8_t { pButton, pThumb, pTrack };
 // One cell of a scroll-bar part; Vertical: the bar's direction.
 void ScrollbarCell(QPainter& P, const QRectF& Cell, Tpart Part, Tface Face, bool Vertical) {
     switch (Part) {
-        case pButton: ButtonFace(P, Cell, Face, Cell.width() / 4.0, 4); break;
+        case pButton:
+            ButtonFace(P, Cell, Face, Cell.width() / 4.0, 4);
+            break;
         case pThumb: {
             const QRectF r = Vertical ? Cell.adjusted(6, 3, -6, -3) : Cell.adjusted(3, 6, -3, -6);
             const double radius = std::min(r.width(), r.height()) / 2.5;
             switch (Face) {
-                case fUp: RoundedFace(P, r, radius, Grey(176), Grey(152), Grey(196), 1.5); break;
-                case fPressed:
-                    RoundedFace(P, r, radius, ToQColor(AccentPressed), ToQColor(DarkenColor(AccentPressed, 30)), ToQColor(Accent), 2);
+                case fUp:
+                    RoundedFace(P, r, radius, Grey(176), Grey(152), Grey(196), 1.5);
                     break;
-                case fDisabled: RoundedFace(P, r, radius, Grey(124), Grey(120), Grey(136), 1.0); break;
-                case fBorder: Shadow(P, r, radius); break;
+                case fPressed:
+                    RoundedFace(P, r, radius, ToQColor(AccentPressed),
+                                ToQColor(DarkenColor(AccentPressed, 30)), ToQColor(Accent), 2);
+                    break;
+                case fDisabled:
+                    RoundedFace(P, r, radius, Grey(124), Grey(120), Grey(136), 1.0);
+                    break;
+                case fBorder:
+                    Shadow(P, r, radius);
+                    break;
             }
             break;
         }
@@ -112,10 +130,15 @@ void ScrollbarCell(QPainter& P, const QRectF& Cell, Tpart Part, Tface Face, bool
             // A groove along the bar; the border cell is the bar's backdrop.
             const double t = Vertical ? Cell.width() : Cell.height();
             const double g = std::max(4.0, t / 5);
-            const QRectF groove = Vertical ? QRectF(Cell.center().x() - g / 2, Cell.top(), g, Cell.height())
-                                           : QRectF(Cell.left(), Cell.center().y() - g / 2, Cell.width(), g);
-            if (Face == fBorder) P.fillRect(Cell, Grey(112, 150));
-            else P.fillRect(groove, Face == fPressed ? ToQColor(AccentPressed) : Face == fDisabled ? Grey(118) : Grey(96));
+            const QRectF groove =
+                Vertical ? QRectF(Cell.center().x() - g / 2, Cell.top(), g, Cell.height())
+                         : QRectF(Cell.left(), Cell.center().y() - g / 2, Cell.width(), g);
+            if (Face == fBorder)
+                P.fillRect(Cell, Grey(112, 150));
+            else
+                P.fillRect(groove, Face == fPressed    ? ToQColor(AccentPressed)
+                                   : Face == fDisabled ? Grey(118)
+                                                       : Grey(96));
             break;
         }
     }
@@ -124,7 +147,8 @@ void ScrollbarCell(QPainter& P, const QRectF& Cell, Tpart Part, Tface Face, bool
 }  // namespace
 
 QImage MakePngPanelSkin(QSize Size, int Corner) {
-    const QSize design(std::max(2 * Corner + 3, Size.width()) - 2, std::max(2 * Corner + 3, Size.height()) - 2);
+    const QSize design(std::max(2 * Corner + 3, Size.width()) - 2,
+                       std::max(2 * Corner + 3, Size.height()) - 2);
     QImage image = NewCanvas(design);
     {
         QPainter p(&image);
@@ -133,7 +157,8 @@ QImage MakePngPanelSkin(QSize Size, int Corner) {
         RoundedFace(p, r, Corner - 4, Grey(142), Grey(130), Grey(168), 1.5);
         // A highlight under the top edge.
         p.setPen(Grey(156));
-        p.drawLine(QPointF(r.left() + Corner, r.top() + 2.5), QPointF(r.right() - Corner, r.top() + 2.5));
+        p.drawLine(QPointF(r.left() + Corner, r.top() + 2.5),
+                   QPointF(r.right() - Corner, r.top() + 2.5));
     }
     return NinePart(image.convertToFormat(QImage::Format_ARGB32), Corner);
 }
@@ -151,7 +176,8 @@ QImage MakePngButtonSkin(QSize Cell) {
             QPainter p(&design);
             ButtonFace(p, QRectF(QPointF(0, 0), QSizeF(design.size())), Tface(face), corner - 2, 3);
         }
-        out.drawImage(face * cell.width(), 0, NinePart(design.convertToFormat(QImage::Format_ARGB32), corner));
+        out.drawImage(face * cell.width(), 0,
+                      NinePart(design.convertToFormat(QImage::Format_ARGB32), corner));
     }
     out.end();
     return strip;
@@ -183,7 +209,8 @@ QImage MakePngScrollbarSkin(TpsbLayout Layout, int Thickness, int ThumbLength) {
         }
     }
     image = image.convertToFormat(QImage::Format_ARGB32);
-    KeepMarkersOnly(image, vertical ? markers : std::vector<int>{}, vertical ? std::vector<int>{} : markers);
+    KeepMarkersOnly(image, vertical ? markers : std::vector<int>{},
+                    vertical ? std::vector<int>{} : markers);
     for (int m : markers) {
         // A marker line holds its one white pixel and nothing else.
         if (vertical) {
@@ -215,17 +242,31 @@ QImage MakePngGlyph(TpngGlyph Glyph, int CellSize) {
             QPolygonF tri;
             const double a = 8 * u, b = 5 * u;
             switch (Glyph) {
-                case pgUp: tri << QPointF(m.x() - a, m.y() + b) << QPointF(m.x() + a, m.y() + b) << QPointF(m.x(), m.y() - b - 1 * u); break;
-                case pgDown: tri << QPointF(m.x() - a, m.y() - b) << QPointF(m.x() + a, m.y() - b) << QPointF(m.x(), m.y() + b + 1 * u); break;
-                case pgLeft: tri << QPointF(m.x() + b, m.y() - a) << QPointF(m.x() + b, m.y() + a) << QPointF(m.x() - b - 1 * u, m.y()); break;
-                default: tri << QPointF(m.x() - b, m.y() - a) << QPointF(m.x() - b, m.y() + a) << QPointF(m.x() + b + 1 * u, m.y()); break;
+                case pgUp:
+                    tri << QPointF(m.x() - a, m.y() + b) << QPointF(m.x() + a, m.y() + b)
+                        << QPointF(m.x(), m.y() - b - 1 * u);
+                    break;
+                case pgDown:
+                    tri << QPointF(m.x() - a, m.y() - b) << QPointF(m.x() + a, m.y() - b)
+                        << QPointF(m.x(), m.y() + b + 1 * u);
+                    break;
+                case pgLeft:
+                    tri << QPointF(m.x() + b, m.y() - a) << QPointF(m.x() + b, m.y() + a)
+                        << QPointF(m.x() - b - 1 * u, m.y());
+                    break;
+                default:
+                    tri << QPointF(m.x() - b, m.y() - a) << QPointF(m.x() - b, m.y() + a)
+                        << QPointF(m.x() + b + 1 * u, m.y());
+                    break;
             }
             p.drawPolygon(tri);
         } else {
             // Three grip lines across the thumb.
             for (int i = -1; i <= 1; ++i) {
-                const QRectF line = Glyph == pgGripVertical ? QRectF(m.x() - 7 * u, m.y() + i * 5 * u - 1.1 * u, 14 * u, 2.2 * u)
-                                                            : QRectF(m.x() + i * 5 * u - 1.1 * u, m.y() - 7 * u, 2.2 * u, 14 * u);
+                const QRectF line =
+                    Glyph == pgGripVertical
+                        ? QRectF(m.x() - 7 * u, m.y() + i * 5 * u - 1.1 * u, 14 * u, 2.2 * u)
+                        : QRectF(m.x() + i * 5 * u - 1.1 * u, m.y() - 7 * u, 2.2 * u, 14 * u);
                 p.drawRoundedRect(line, 1.1 * u, 1.1 * u);
             }
         }

@@ -35,7 +35,8 @@ void TskinSettings::ApplySkin(QObject* Root) {
     for (QObject* child : Root->children()) children.emplace_back(child);
     for (const QPointer<QObject>& child : children) {
         if (!child) continue;
-        if (auto* control = dynamic_cast<IskinnableControl*>(child.data()); control && control->Tag() != kSkinKeepTag)
+        if (auto* control = dynamic_cast<IskinnableControl*>(child.data());
+            control && control->Tag() != kSkinKeepTag)
             control->ApplySkin(*this);
         if (child) ApplySkin(child.data());
     }
@@ -48,14 +49,17 @@ void TskinSettings::ApplyImageSlot(TruntimeImageSelector& Slot) {
         if (TqzImageListItem* item = FImageList->FindItem(Slot.ImageID())) {
             Slot.SetRuntimePicture(item->Picture());
             TconfigLine* extra = item->ExtraValues();
-            Slot.SetAllowColorChange(ReadConfigInt(*extra, "AllowColorChange", Slot.AllowColorChange()) != 0);
-            Slot.SetUseTransparency(ReadConfigInt(*extra, "UseTransparency", Slot.UseTransparency()) != 0);
+            Slot.SetAllowColorChange(
+                ReadConfigInt(*extra, "AllowColorChange", Slot.AllowColorChange()) != 0);
+            Slot.SetUseTransparency(
+                ReadConfigInt(*extra, "UseTransparency", Slot.UseTransparency()) != 0);
         }
     } catch (...) {
     }
     try {
         TColor color;
-        if (!Slot.ColorName().isEmpty() && FColorList->TryGetColor(Slot.ColorName(), color)) Slot.SetColor(color);
+        if (!Slot.ColorName().isEmpty() && FColorList->TryGetColor(Slot.ColorName(), color))
+            Slot.SetColor(color);
     } catch (...) {
     }
     Slot.EndUpdate();

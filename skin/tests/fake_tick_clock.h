@@ -35,7 +35,8 @@ public:
         }
     }
     int ActiveTimers() const {
-        return int(std::count_if(FTimers.begin(), FTimers.end(), [](Ttimer* t) { return t->FActive; }));
+        return int(
+            std::count_if(FTimers.begin(), FTimers.end(), [](Ttimer* t) { return t->FActive; }));
     }
 
 private:

@@ -10,21 +10,22 @@ TEST(FitPictureRect, ShrinksKeepingTheAspectAndNeverEnlarges) {
         int AlignH, AlignV;
         QRect Expected;
     } cases[] = {
-        {{400, 100}, {0, 0, 200, 200}, 1, 1, {0, 75, 200, 50}},   // wide: full width, centred
+        {{400, 100}, {0, 0, 200, 200}, 1, 1, {0, 75, 200, 50}},  // wide: full width, centred
         {{400, 100}, {0, 0, 200, 200}, 0, 0, {0, 0, 200, 50}},
         {{400, 100}, {0, 0, 200, 200}, 2, 2, {0, 150, 200, 50}},
         {{100, 400}, {10, 20, 200, 200}, 1, 1, {85, 20, 50, 200}},  // tall, offset box
-        {{50, 50}, {0, 0, 200, 200}, 1, 1, {75, 75, 50, 50}},     // fits: own size
+        {{50, 50}, {0, 0, 200, 200}, 1, 1, {75, 75, 50, 50}},       // fits: own size
         {{50, 50}, {0, 0, 200, 200}, 0, 2, {0, 150, 50, 50}},
-        {{200, 10}, {0, 0, 200, 200}, 1, 1, {0, 95, 200, 10}},    // as wide as the box
-        {{51, 50}, {0, 0, 201, 50}, 1, 1, {75, 0, 51, 50}},       // odd free space: halved towards zero
+        {{200, 10}, {0, 0, 200, 200}, 1, 1, {0, 95, 200, 10}},  // as wide as the box
+        {{51, 50}, {0, 0, 201, 50}, 1, 1, {75, 0, 51, 50}},  // odd free space: halved towards zero
         {{0, 300}, {0, 0, 200, 200}, 0, 0, {0, 0, 0, 200}},
-        {{300, 0}, {0, 0, 200, 200}, 0, 0, {0, 0, 0, 0}},         // no height
-        {{300, 300}, {0, 0, 200, 0}, 0, 0, {0, 0, 0, 0}},         // box without height
+        {{300, 0}, {0, 0, 200, 200}, 0, 0, {0, 0, 0, 0}},  // no height
+        {{300, 300}, {0, 0, 200, 0}, 0, 0, {0, 0, 0, 0}},  // box without height
     };
     for (const Tcase& c : cases)
         EXPECT_EQ(FitPictureRect(c.Picture, c.Box, c.AlignH, c.AlignV), c.Expected)
-            << c.Picture.width() << "x" << c.Picture.height() << " align " << c.AlignH << "," << c.AlignV;
+            << c.Picture.width() << "x" << c.Picture.height() << " align " << c.AlignH << ","
+            << c.AlignV;
 }
 
 TEST(DisabledCaptionColor, LightColoursHalveDarkOnesMoveTowardsWhite) {
@@ -32,11 +33,11 @@ TEST(DisabledCaptionColor, LightColoursHalveDarkOnesMoveTowardsWhite) {
         TColor In, Out;
     } cases[] = {
         {RGB(255, 255, 255), RGB(127, 127, 127)},
-        {RGB(193, 0, 0), RGB(96, 0, 0)},            // one channel above 192 halves all
-        {RGB(192, 192, 192), RGB(223, 223, 223)},   // 192 is not above
+        {RGB(193, 0, 0), RGB(96, 0, 0)},           // one channel above 192 halves all
+        {RGB(192, 192, 192), RGB(223, 223, 223)},  // 192 is not above
         {RGB(0, 0, 0), RGB(127, 127, 127)},
         {RGB(0x2B, 0x33, 0x44), RGB(0x95, 0x99, 0xA1)},
-        {clWindowText, RGB(127, 127, 127)},          // system colours resolved (black)
+        {clWindowText, RGB(127, 127, 127)},  // system colours resolved (black)
     };
     for (const Tcase& c : cases) EXPECT_EQ(DisabledCaptionColor(c.In), c.Out) << std::hex << c.In;
 }

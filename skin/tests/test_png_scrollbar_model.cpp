@@ -54,8 +54,8 @@ TEST(PngScrollbarModel, PositionsAreClampedAndAnEmptyRangeGivesTheMinimum) {
     Tbar b;
     struct Tcase {
         int Min, Max, Set, Expected;
-    } cases[] = {{0, 100, 150, 100}, {0, 100, -5, 0}, {-10, 10, 3, 3}, {5, 5, 99, 5}, {5, 5, -99, 5},
-                 {INT_MIN, INT_MAX, INT_MAX, INT_MAX}};
+    } cases[] = {{0, 100, 150, 100}, {0, 100, -5, 0}, {-10, 10, 3, 3},
+                 {5, 5, 99, 5},      {5, 5, -99, 5},  {INT_MIN, INT_MAX, INT_MAX, INT_MAX}};
     for (const Tcase& c : cases) {
         b.m.SetMinValue(INT_MIN);
         b.m.SetMaxValue(c.Max);
@@ -81,11 +81,11 @@ TEST(PngScrollbarModel, ButtonsAndPagesStepByDirection) {
         TscrollbarPart Part;
         int Expected;  // from 50, small step 1, large step 10
     } cases[] = {
-        {psbVertical, false, sbpFirstButton, 51},  {psbVertical, false, sbpSecondButton, 49},
-        {psbVertical, false, sbpPageBefore, 60},   {psbVertical, false, sbpPageAfter, 40},
-        {psbVertical, true, sbpFirstButton, 49},   {psbVertical, true, sbpPageAfter, 60},
+        {psbVertical, false, sbpFirstButton, 51},   {psbVertical, false, sbpSecondButton, 49},
+        {psbVertical, false, sbpPageBefore, 60},    {psbVertical, false, sbpPageAfter, 40},
+        {psbVertical, true, sbpFirstButton, 49},    {psbVertical, true, sbpPageAfter, 60},
         {psbHorizontal, false, sbpFirstButton, 49}, {psbHorizontal, false, sbpSecondButton, 51},
-        {psbHorizontal, false, sbpPageBefore, 40}, {psbHorizontal, false, sbpPageAfter, 60},
+        {psbHorizontal, false, sbpPageBefore, 40},  {psbHorizontal, false, sbpPageAfter, 60},
     };
     for (const Tcase& c : cases) {
         TfakeTickClock clock;
@@ -171,7 +171,8 @@ TEST(PngScrollbarModel, DraggingTheThumbFollowsThePointerAndSnaps) {
     struct Tcase {
         int Up;  // pixels above the press point; 2 pixels per unit
         int Expected;
-    } cases[] = {{20, 10}, {92, 50}, {90, 45}, {110, 55}, {100, 50}, {108, 50}, {88, 44}, {400, 100}, {-50, 0}};
+    } cases[] = {{20, 10},  {92, 50}, {90, 45},   {110, 55}, {100, 50},
+                 {108, 50}, {88, 44}, {400, 100}, {-50, 0}};
     for (const Tcase& c : cases) {
         b.m.MouseMove(grip - QPoint(0, c.Up));
         EXPECT_EQ(b.m.Position(), c.Expected) << c.Up;

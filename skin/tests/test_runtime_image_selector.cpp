@@ -88,5 +88,7 @@ TEST(RuntimeImageSelector, SectionsLoadInOneUpdateAndSave) {
     TconfigLine saved;
     slot.SaveToSection(&saved, nullptr);
     EXPECT_EQ(saved.Name(), "Global.Button");
-    EXPECT_EQ(saved.Text(), "ColorName=global.button\r\nColor=#102030\r\nAllowColorChange=1\r\nUseTransparency=0\r\n");
+    EXPECT_EQ(
+        saved.Text(),
+        "ColorName=global.button\r\nColor=#102030\r\nAllowColorChange=1\r\nUseTransparency=0\r\n");
 }

@@ -18,8 +18,10 @@ using namespace DefaultPalette;
 namespace {
 
 void SendMouse(QWidget* W, QEvent::Type Type, QPoint At) {
-    const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Qt::LeftButton, held, Qt::NoModifier);
+    const Qt::MouseButtons held =
+        Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Qt::LeftButton, held,
+                  Qt::NoModifier);
     QApplication::sendEvent(W, &e);
 }
 
@@ -45,12 +47,14 @@ void ButtonSheet(Tsheet& S, TbuttonState State) {
         QRect Place;
         TColor Color;
     } cases[] = {
-        {"caption, stretched 200 x 64", "Queue", true, false, QRect(24, 40, 200, 64), SurfaceRaised},
+        {"caption, stretched 200 x 64", "Queue", true, false, QRect(24, 40, 200, 64),
+         SurfaceRaised},
         {"cell 64 x 64, glyphs", "", false, true, QRect(264, 40, 64, 64), SurfaceRaised},
         {"glyphs, stretched 120 x 72", "", true, true, QRect(368, 36, 120, 72), SurfaceRaised},
         {"bold, 200 x 72", "<b>Play now</b>", true, false, QRect(528, 36, 200, 72), SurfaceRaised},
         {"skin colour Accent", "Credits", true, false, QRect(24, 170, 200, 64), AccentPressed},
-        {"two rows", "Album<br><font size=10 color=#B4BCCC>12 tracks", true, false, QRect(264, 160, 200, 84), SurfaceRaised},
+        {"two rows", "Album<br><font size=10 color=#B4BCCC>12 tracks", true, false,
+         QRect(264, 160, 200, 84), SurfaceRaised},
         {"small 120 x 48", "Back", true, false, QRect(504, 178, 120, 48), SurfaceRaised},
     };
     const QImage glyphs = MakeGlyphStrip(28);  // play and pause, three cells each
@@ -73,18 +77,28 @@ void ButtonSheet(Tsheet& S, TbuttonState State) {
     host->show();
     for (TnewPNGButton* b : buttons) {
         switch (State) {
-            case bsUp: break;
-            case bsPressed: SendMouse(b, QEvent::MouseButtonPress, QPoint(b->width() / 2, b->height() / 2)); break;
-            case bsDisabled: b->setEnabled(false); break;
-            case bsChecked: b->SetChecked(true); break;
-            case bsFocused: b->setFocus(Qt::TabFocusReason); break;
+            case bsUp:
+                break;
+            case bsPressed:
+                SendMouse(b, QEvent::MouseButtonPress, QPoint(b->width() / 2, b->height() / 2));
+                break;
+            case bsDisabled:
+                b->setEnabled(false);
+                break;
+            case bsChecked:
+                b->SetChecked(true);
+                break;
+            case bsFocused:
+                b->setFocus(Qt::TabFocusReason);
+                break;
         }
     }
     DrawHost(S, *host, QPoint(24, 56));
     int i = 0;
     for (const Tcase& c : cases) {
         const QRect r = buttons[size_t(i++)]->geometry();
-        S.Label(QRect(24 + r.x(), 56 + r.bottom() + 4, 260, 18), c.Note, 12, TextDim, DT_SINGLELINE | DT_LEFT);
+        S.Label(QRect(24 + r.x(), 56 + r.bottom() + 4, 260, 18), c.Note, 12, TextDim,
+                DT_SINGLELINE | DT_LEFT);
     }
     const char* notes[] = {
         "up: buffer 0",
@@ -133,10 +147,12 @@ void PanelSheet(Tsheet& S) {
     button->SetCaption("On a panel");
     host->show();
     S.Painter().drawImage(QPoint(16, 56), host->grab().toImage());
-    const char* notes[] = {"built-in frame (Color Surface)", "Color tints the grey frame", "NoMiddle: gradient inside",
-                           "TileDraw with NoMiddle: tiles inside", "panels and a button see through to the panel under them"};
+    const char* notes[] = {"built-in frame (Color Surface)", "Color tints the grey frame",
+                           "NoMiddle: gradient inside", "TileDraw with NoMiddle: tiles inside",
+                           "panels and a button see through to the panel under them"};
     const QPoint at[] = {{32, 216}, {304, 216}, {576, 216}, {32, 376}, {304, 376}};
-    for (int i = 0; i < 5; ++i) S.Label(QRect(at[i], QSize(500, 18)), notes[i], 12, TextDim, DT_SINGLELINE | DT_LEFT);
+    for (int i = 0; i < 5; ++i)
+        S.Label(QRect(at[i], QSize(500, 18)), notes[i], 12, TextDim, DT_SINGLELINE | DT_LEFT);
 }
 
 enum TbarState { bsMin, bsMid, bsMax, bsDragging };
@@ -173,7 +189,8 @@ void ScrollbarSheet(Tsheet& S, TbarState State) {
         for (TnewPNGScrollbar* b : {vertical, reversed, horizontal, noButtons}) {
             const QPoint grip = b->Model().ThumbRect().center();
             SendMouse(b, QEvent::MouseButtonPress, grip);
-            SendMouse(b, QEvent::MouseMove, grip + (b->Layout() == psbVertical ? QPoint(0, -40) : QPoint(40, 0)));
+            SendMouse(b, QEvent::MouseMove,
+                      grip + (b->Layout() == psbVertical ? QPoint(0, -40) : QPoint(40, 0)));
         }
     }
     DrawHost(S, *host, QPoint(24, 56));
@@ -181,13 +198,16 @@ void ScrollbarSheet(Tsheet& S, TbarState State) {
         QPoint At;
         QString Text;
     } notes[] = {
-        {{40, 400}, QString("vertical (minimum at the bottom), reversed; Position %1").arg(vertical->Position())},
+        {{40, 400},
+         QString("vertical (minimum at the bottom), reversed; Position %1")
+             .arg(vertical->Position())},
         {{200, 134}, "horizontal"},
         {{200, 214}, "ShowButtons off"},
         {{200, 294}, "disabled"},
         {{200, 374}, "MinValue = MaxValue: no thumb"},
     };
-    for (const Tnote& n : notes) S.Label(QRect(n.At, QSize(560, 18)), n.Text, 12, TextDim, DT_SINGLELINE | DT_LEFT);
+    for (const Tnote& n : notes)
+        S.Label(QRect(n.At, QSize(560, 18)), n.Text, 12, TextDim, DT_SINGLELINE | DT_LEFT);
     if (State == bsDragging)
         for (TnewPNGScrollbar* b : {vertical, reversed, horizontal, noButtons})
             SendMouse(b, QEvent::MouseButtonRelease, QPoint(-1, -1));

@@ -88,8 +88,10 @@ void TcustomDoubleBufferedControl::RefreshBuffers() {
 
 void TcustomDoubleBufferedControl::SetBufferIndex(int Index) {
     const int count = FBuffers.BufferCount();
-    if (Index >= count) Index = 0;
-    else if (Index < 0) Index = count - 1;
+    if (Index >= count)
+        Index = 0;
+    else if (Index < 0)
+        Index = count - 1;
     FBufferIndex = Index;
     update();
 }
@@ -181,11 +183,14 @@ void TcustomDoubleBufferedControl::RenderBuffers() {
         QPainter p(&buffer);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         PaintBufferBackground(p, i);
-        if (FGradientPaint) TjaxoGDI(p).DrawGradientRect(client.x(), client.y(), client.width(), client.height(), FGradientParams);
+        if (FGradientPaint)
+            TjaxoGDI(p).DrawGradientRect(client.x(), client.y(), client.width(), client.height(),
+                                         FGradientParams);
         if (FShowBackgroundImage && !background.isNull()) {
             const QRect target = FBackgroundImage.Stretch()
                                      ? adjusted
-                                     : FitPictureRect(background.size(), adjusted, FBackgroundAlignH, FBackgroundAlignV);
+                                     : FitPictureRect(background.size(), adjusted,
+                                                      FBackgroundAlignH, FBackgroundAlignV);
             p.drawImage(target, background);
         }
         if (FOnDrawBackground) FOnDrawBackground(this, p);
@@ -196,7 +201,8 @@ void TcustomDoubleBufferedControl::RenderBuffers() {
 }
 
 void TcustomDoubleBufferedControl::paintEvent(QPaintEvent*) {
-    if (FBuffersDirty || FBuffers.Width() != std::max(1, width()) || FBuffers.Height() != std::max(1, height()))
+    if (FBuffersDirty || FBuffers.Width() != std::max(1, width()) ||
+        FBuffers.Height() != std::max(1, height()))
         RenderBuffers();
     QPainter p(this);
     p.drawPixmap(0, 0, CurrentBuffer());
@@ -208,24 +214,29 @@ void TcustomDoubleBufferedControl::paintEvent(QPaintEvent*) {
 void TcustomDoubleBufferedControl::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     // A late event for the size already rendered changes nothing.
-    if (FBuffers.Width() != std::max(1, width()) || FBuffers.Height() != std::max(1, height())) InvalidateBuffers();
+    if (FBuffers.Width() != std::max(1, width()) || FBuffers.Height() != std::max(1, height()))
+        InvalidateBuffers();
 }
 
-void TcustomDoubleBufferedControl::DrawSkinCaption(QPainter& Canvas, bool UseClientRect, TColor Color, bool ForceColor,
+void TcustomDoubleBufferedControl::DrawSkinCaption(QPainter& Canvas, bool UseClientRect,
+                                                   TColor Color, bool ForceColor,
                                                    const QRect& Rect) {
     TCanvas canvas(&Canvas);
     canvas.SetFont(FFont);
     // Text before any font tag is drawn in the forced colour too.
     if (ForceColor) canvas.Font().Color = Color;
-    const QString text = FFontID.isEmpty() ? FCaption : QLatin1Char('<') + FFontID + QLatin1Char('>') + FCaption;
-    const QRect rect = UseClientRect ? AdjustClientRect(QRect(0, 0, FBuffers.Width(), FBuffers.Height())) : Rect;
+    const QString text =
+        FFontID.isEmpty() ? FCaption : QLatin1Char('<') + FFontID + QLatin1Char('>') + FCaption;
+    const QRect rect =
+        UseClientRect ? AdjustClientRect(QRect(0, 0, FBuffers.Width(), FBuffers.Height())) : Rect;
     DrawHTML(text, canvas, rect, UseClientRect ? dahCenter : dahLeft, davMiddle, Color, ForceColor,
              GetSkinSettings().FontList(), TnewHTMLLabel::GlobalPictures(), nullptr);
 }
 
 // ---- TcustomSeeThroughImageControl -----------------------------------------
 
-TcustomSeeThroughImageControl::TcustomSeeThroughImageControl(QWidget* Parent) : TcustomSeeThroughControl(Parent) {
+TcustomSeeThroughImageControl::TcustomSeeThroughImageControl(QWidget* Parent)
+    : TcustomSeeThroughControl(Parent) {
     FSkinImage.SetUseTransparency(true);
     FSkinImage.SetAllowColorChange(true);
     FSkinImage.SetColor(Color());

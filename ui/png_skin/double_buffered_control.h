@@ -58,7 +58,9 @@ public:
     ~TcustomDoubleBufferedControl() override;
 
     // ---- IskinnableControl
-    QString SkinClassName() const override { return QStringLiteral("TcustomDoubleBufferedControl"); }
+    QString SkinClassName() const override {
+        return QStringLiteral("TcustomDoubleBufferedControl");
+    }
     int Tag() const override { return FTag; }
     void SetTag(int Value) { FTag = Value; }
     // Inside one update: DoApplySkin.
@@ -112,7 +114,9 @@ public:
     TgradientRectParameters& GradientParams() { return FGradientParams; }
     void SetGradientParams(TgradientRectParameters& Value) { FGradientParams.Assign(&Value); }
     // Called per state buffer after the background picture.
-    void SetOnDrawBackground(TseeThroughPaintEvent Handler) { FOnDrawBackground = std::move(Handler); }
+    void SetOnDrawBackground(TseeThroughPaintEvent Handler) {
+        FOnDrawBackground = std::move(Handler);
+    }
     // After every paint.
     void SetOnAfterPaint(TnotifyWidgetEvent Handler) { FOnAfterPaint = std::move(Handler); }
 
@@ -122,7 +126,8 @@ public:
     // application's pictures; UseClientRect centres it in the client
     // rectangle, otherwise it starts at Rect's left. ForceColor draws every
     // font in Color.
-    void DrawSkinCaption(QPainter& Canvas, bool UseClientRect, TColor Color, bool ForceColor, const QRect& Rect);
+    void DrawSkinCaption(QPainter& Canvas, bool UseClientRect, TColor Color, bool ForceColor,
+                         const QRect& Rect);
 
 protected:
     // Overridables, in the order a render calls them.
@@ -178,7 +183,9 @@ public:
 class TcustomSeeThroughImageControl : public TcustomSeeThroughControl {
 public:
     explicit TcustomSeeThroughImageControl(QWidget* Parent = nullptr);
-    QString SkinClassName() const override { return QStringLiteral("TcustomSeeThroughImageControl"); }
+    QString SkinClassName() const override {
+        return QStringLiteral("TcustomSeeThroughImageControl");
+    }
 
     TruntimeImageSelector& SkinImage() { return FSkinImage; }
     const TruntimeImageSelector& SkinImage() const { return FSkinImage; }

@@ -62,7 +62,9 @@ public:
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
     // Replaces the glyph painting.
-    void SetOnPaintButtonFace(TpaintButtonFaceEvent Handler) { FOnPaintButtonFace = std::move(Handler); }
+    void SetOnPaintButtonFace(TpaintButtonFaceEvent Handler) {
+        FOnPaintButtonFace = std::move(Handler);
+    }
     void SetOnClick(TclickEvent Handler) { FOnClick = std::move(Handler); }
     // OnClick.
     virtual void Click();
@@ -73,7 +75,9 @@ public:
     // The left button is held on the button.
     bool IsDown() const { return FDown; }
     // The trigger timer while one runs (nullptr otherwise).
-    ItickTimer* TriggerTimer() const { return FTriggerTimer && FTriggerTimer->IsActive() ? FTriggerTimer.get() : nullptr; }
+    ItickTimer* TriggerTimer() const {
+        return FTriggerTimer && FTriggerTimer->IsActive() ? FTriggerTimer.get() : nullptr;
+    }
     const TnewPngMatrixList& Matrices() const { return FMatrices; }
 
 protected:

@@ -88,7 +88,8 @@ void TnewPNGPanel::PaintBuffer(QPainter& Canvas, int) {
     const QRect client(0, 0, width(), height());
     if (FNoMiddle) {
         const QRect inner = AdjustClientRect(client);
-        TjaxoGDI(Canvas).DrawGradientRect(inner.x(), inner.y(), inner.width(), inner.height(), GradientParams());
+        TjaxoGDI(Canvas).DrawGradientRect(inner.x(), inner.y(), inner.width(), inner.height(),
+                                          GradientParams());
     }
     FMatrix.Draw(Canvas, client);
 }

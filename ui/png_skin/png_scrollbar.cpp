@@ -15,8 +15,8 @@ struct TbuiltIn {
 };
 
 const TbuiltIn& BuiltIn(TpsbLayout Layout) {
-    static const TbuiltIn vertical{MakePngScrollbarSkin(psbVertical), MakePngGlyph(pgUp), MakePngGlyph(pgDown),
-                                   MakePngGlyph(pgGripVertical)};
+    static const TbuiltIn vertical{MakePngScrollbarSkin(psbVertical), MakePngGlyph(pgUp),
+                                   MakePngGlyph(pgDown), MakePngGlyph(pgGripVertical)};
     static const TbuiltIn horizontal{MakePngScrollbarSkin(psbHorizontal), MakePngGlyph(pgLeft),
                                      MakePngGlyph(pgRight), MakePngGlyph(pgGripHorizontal)};
     return Layout == psbVertical ? vertical : horizontal;
@@ -24,11 +24,13 @@ const TbuiltIn& BuiltIn(TpsbLayout Layout) {
 
 // Replaces a built-in default of the other layout by this layout's.
 void SwapBuiltIn(TruntimeImageSelector& Slot, const QImage& Old, const QImage& New) {
-    if (Slot.DefaultImage().isNull() || Slot.DefaultImage().cacheKey() == Old.cacheKey()) Slot.SetDefaultImage(New);
+    if (Slot.DefaultImage().isNull() || Slot.DefaultImage().cacheKey() == Old.cacheKey())
+        Slot.SetDefaultImage(New);
 }
 
 void DrawCell(QPainter& Canvas, const TnewPngButtonPainter& Painter, int Index, const QRect& Rect) {
-    if (const TjaxoPNG* cell = Painter.Cells().Items(Index); cell && !cell->Empty() && !Rect.isEmpty())
+    if (const TjaxoPNG* cell = Painter.Cells().Items(Index);
+        cell && !cell->Empty() && !Rect.isEmpty())
         cell->Draw(Canvas, Rect);
 }
 
@@ -36,13 +38,15 @@ void DrawCell(QPainter& Canvas, const TnewPngButtonPainter& Painter, int Index, 
 
 TnewPNGScrollbar::TnewPNGScrollbar(QWidget* Parent) : TcustomSeeThroughImageControl(Parent) {
     setFocusPolicy(Qt::ClickFocus);
-    for (TnewPngButtonPainter* p : {&FFirstPainter, &FSecondPainter, &FThumbPainter, &FTrackPainter}) {
+    for (TnewPngButtonPainter* p :
+         {&FFirstPainter, &FSecondPainter, &FThumbPainter, &FTrackPainter}) {
         p->SetHasDownImages(true);
         p->SetNoBorder(true);
     }
     FTrackPainter.SetNoBorder(false);
     FTrackPainter.SetStretchDraw(true);
-    for (TnewPngButtonPainter* p : {&FFirstGlyph, &FSecondGlyph, &FThumbGlyph}) p->SetHasDownImages(true);
+    for (TnewPngButtonPainter* p : {&FFirstGlyph, &FSecondGlyph, &FThumbGlyph})
+        p->SetHasDownImages(true);
     for (TruntimeImageSelector* s : {&FUpLeftGlyphs, &FDownRightGlyphs, &FThumbGlyphs})
         s->SetOnChange([this](TObject*) { MarkSkinDirty(); });
     FModel.OnChange = [this] { update(); };
@@ -60,7 +64,8 @@ TnewPNGScrollbar::TnewPNGScrollbar(QWidget* Parent) : TcustomSeeThroughImageCont
 TnewPNGScrollbar::~TnewPNGScrollbar() {
     FModel.OnChange = nullptr;
     FModel.OnPositionChange = nullptr;
-    for (TruntimeImageSelector* s : {&FUpLeftGlyphs, &FDownRightGlyphs, &FThumbGlyphs}) s->SetOnChange(nullptr);
+    for (TruntimeImageSelector* s : {&FUpLeftGlyphs, &FDownRightGlyphs, &FThumbGlyphs})
+        s->SetOnChange(nullptr);
 }
 
 void TnewPNGScrollbar::UseBuiltInImages() {
@@ -107,7 +112,9 @@ void TnewPNGScrollbar::SetOnGetStep(TgetScrollbarStepSizeEvent Handler) {
         FModel.OnGetStep = nullptr;
         return;
     }
-    FModel.OnGetStep = [this, Handler](TscrollbarStepKind Kind, int& Size) { Handler(this, Kind, Size); };
+    FModel.OnGetStep = [this, Handler](TscrollbarStepKind Kind, int& Size) {
+        Handler(this, Kind, Size);
+    };
 }
 
 void TnewPNGScrollbar::SetOnDoStep(TscrollbarDoStepEvent Handler) {
@@ -115,7 +122,9 @@ void TnewPNGScrollbar::SetOnDoStep(TscrollbarDoStepEvent Handler) {
         FModel.OnDoStep = nullptr;
         return;
     }
-    FModel.OnDoStep = [this, Handler](TscrollbarStepKind Kind, bool& Handled) { Handler(this, Kind, Handled); };
+    FModel.OnDoStep = [this, Handler](TscrollbarStepKind Kind, bool& Handled) {
+        Handler(this, Kind, Handled);
+    };
 }
 
 void TnewPNGScrollbar::PositionChanged() {
@@ -151,7 +160,8 @@ void TnewPNGScrollbar::BuildSkin() {
     FSkinDirty = false;
     const bool vertical = Layout() == psbVertical;
     const int cells = SkinCellCount(FSkinHasDisabledImage, FSkinHasBorderImage);
-    TnewPngButtonPainter* parts[4] = {&FFirstPainter, &FThumbPainter, &FTrackPainter, &FSecondPainter};
+    TnewPngButtonPainter* parts[4] = {&FFirstPainter, &FThumbPainter, &FTrackPainter,
+                                      &FSecondPainter};
     for (TnewPngButtonPainter* p : parts) {
         p->SetHasDisabledImages(FSkinHasDisabledImage);
         p->SetHasBorderImage(FSkinHasBorderImage);
@@ -169,8 +179,10 @@ void TnewPNGScrollbar::BuildSkin() {
             // With a border cell only the cells before it take the colour.
             const int across = vertical ? part.Width() : part.Height();
             const int tinted = FSkinHasBorderImage ? across * (cells - 1) / cells : across;
-            if (vertical) TintBitmap(part, Color(), tinted, -1);
-            else TintBitmap(part, Color(), -1, tinted);
+            if (vertical)
+                TintBitmap(part, Color(), tinted, -1);
+            else
+                TintBitmap(part, Color(), -1, tinted);
         }
         parts[i]->SetGraphic(part.Image(), !vertical);
     }
@@ -180,7 +192,9 @@ void TnewPNGScrollbar::BuildSkin() {
                         QSize(FThumbPainter.CellWidth(), FThumbPainter.CellHeight()),
                         QSize(FSecondPainter.CellWidth(), FSecondPainter.CellHeight()));
     const std::pair<TnewPngButtonPainter*, TruntimeImageSelector*> glyphs[3] = {
-        {&FFirstGlyph, &FUpLeftGlyphs}, {&FThumbGlyph, &FThumbGlyphs}, {&FSecondGlyph, &FDownRightGlyphs}};
+        {&FFirstGlyph, &FUpLeftGlyphs},
+        {&FThumbGlyph, &FThumbGlyphs},
+        {&FSecondGlyph, &FDownRightGlyphs}};
     for (const auto& [painter, slot] : glyphs) {
         painter->SetHasDisabledImages(FGlyphsHaveDisabledImage);
         TmemoryBitmap g;
@@ -227,10 +241,13 @@ void TnewPNGScrollbar::PaintOverlay(QPainter& Canvas) {
         FThumbGlyph.Paint(Canvas, pressed == sbpThumb, disabled, 0, FModel.ThumbRect());
     }
     if (ShowButtons()) {
-        FFirstPainter.Paint(Canvas, pressed == sbpFirstButton, disabled, 0, FModel.FirstButtonRect());
+        FFirstPainter.Paint(Canvas, pressed == sbpFirstButton, disabled, 0,
+                            FModel.FirstButtonRect());
         FFirstGlyph.Paint(Canvas, pressed == sbpFirstButton, disabled, 0, FModel.FirstButtonRect());
-        FSecondPainter.Paint(Canvas, pressed == sbpSecondButton, disabled, 0, FModel.SecondButtonRect());
-        FSecondGlyph.Paint(Canvas, pressed == sbpSecondButton, disabled, 0, FModel.SecondButtonRect());
+        FSecondPainter.Paint(Canvas, pressed == sbpSecondButton, disabled, 0,
+                             FModel.SecondButtonRect());
+        FSecondGlyph.Paint(Canvas, pressed == sbpSecondButton, disabled, 0,
+                           FModel.SecondButtonRect());
     }
 }
 
@@ -249,8 +266,10 @@ void TnewPNGScrollbar::mousePressEvent(QMouseEvent* Event) {
         QWidget::mousePressEvent(Event);
         return;
     }
-    if (FFocusControl) FFocusControl->setFocus(Qt::MouseFocusReason);
-    else setFocus(Qt::MouseFocusReason);
+    if (FFocusControl)
+        FFocusControl->setFocus(Qt::MouseFocusReason);
+    else
+        setFocus(Qt::MouseFocusReason);
     EnsureSkin();
     Event->accept();
     FModel.MouseDown(Event->position().toPoint());

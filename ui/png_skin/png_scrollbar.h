@@ -19,8 +19,10 @@
 class TnewPNGScrollbar : public TcustomSeeThroughImageControl {
 public:
     using TnotifyEvent = std::function<void(QObject* Sender)>;
-    using TgetScrollbarStepSizeEvent = std::function<void(QObject* Sender, TscrollbarStepKind Kind, int& Size)>;
-    using TscrollbarDoStepEvent = std::function<void(QObject* Sender, TscrollbarStepKind Kind, bool& Handled)>;
+    using TgetScrollbarStepSizeEvent =
+        std::function<void(QObject* Sender, TscrollbarStepKind Kind, int& Size)>;
+    using TscrollbarDoStepEvent =
+        std::function<void(QObject* Sender, TscrollbarStepKind Kind, bool& Handled)>;
 
     explicit TnewPNGScrollbar(QWidget* Parent = nullptr);
     ~TnewPNGScrollbar() override;
@@ -64,7 +66,9 @@ public:
     void SetOnGetStep(TgetScrollbarStepSizeEvent Handler);
     void SetOnDoStep(TscrollbarDoStepEvent Handler);
     void SetOnPositionChange(TnotifyEvent Handler) { FOnPositionChange = std::move(Handler); }
-    void SetOnPositionChangeMessage(TnotifyEvent Handler) { FOnPositionChangeMessage = std::move(Handler); }
+    void SetOnPositionChangeMessage(TnotifyEvent Handler) {
+        FOnPositionChangeMessage = std::move(Handler);
+    }
 
 protected:
     void SkinImageChanged() override;

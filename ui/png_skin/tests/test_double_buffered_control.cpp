@@ -11,8 +11,8 @@ namespace {
 // A buffered control that paints one solid colour per state buffer.
 class Tprobe : public TcustomSeeThroughControl {
 public:
-    using TcustomSeeThroughControl::TcustomSeeThroughControl;
     using TcustomSeeThroughControl::RenderBuffers;
+    using TcustomSeeThroughControl::TcustomSeeThroughControl;
 
 protected:
     void PaintBuffer(QPainter& Canvas, int Index) override {
@@ -99,7 +99,7 @@ TEST(DoubleBufferedControl, TransparencyShowsTheBufferedParentOrElseTheColour) {
     parent.show();
     QImage shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(12, 12), QColor(0, 0, 200));  // see-through
-    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));     // the child's own painting
+    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::red));    // the child's own painting
     child->SetTransparent(false);
     shot = parent.grab().toImage();
     EXPECT_EQ(shot.pixelColor(12, 12), QColor(200, 0, 0));

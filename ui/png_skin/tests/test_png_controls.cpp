@@ -20,7 +20,8 @@ QImage GreyStrip(int Cells, int CellW, int H) {
         const int v = 40 + 40 * k;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < CellW; ++x) {
-                const bool marker = (y == 0 && (x == 4 || x == CellW - 5)) || (x == 0 && (y == 4 || y == H - 5));
+                const bool marker =
+                    (y == 0 && (x == 4 || x == CellW - 5)) || (x == 0 && (y == 4 || y == H - 5));
                 strip.setPixel(k * CellW + x, y, marker ? 0xFFFFFFFFu : qRgb(v, v, v));
             }
     }
@@ -110,8 +111,8 @@ TEST(PngButton, PressShowsThePressedBufferAndReleaseClicksInside) {
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(200, 10));
     EXPECT_EQ(clicks, 1);
     // The second press of a double click is a press like the first.
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(10, 10), b->mapToGlobal(QPointF(10, 10)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &dbl);
     EXPECT_TRUE(b->IsDown());
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(10, 10));
@@ -162,7 +163,7 @@ TEST(PngButton, DisabledCaptionTakesTheDisabledShadeOfTheColour) {
     b->resize(200, 64);
     b->SetFont(TFontData{"Arial", 30, RGB(255, 0, 0), {fsBold}});
     b->SetCaption("MMMM");
-    b->SetColor(RGB(0x20, 0x40, 0x60));  // dark: each channel half-way to white
+    b->SetColor(RGB(0x20, 0x40, 0x60));   // dark: each channel half-way to white
     b->SkinImage().SetImageID("[none]");  // caption only
     const auto hasColour = [](const QImage& I, QColor C) {
         for (int y = 0; y < I.height(); ++y)
@@ -213,9 +214,11 @@ TEST(PngPanel, TilesCoverThePanelAndNoMiddleShowsTheGradient) {
     framed.GradientParams().SetFromColor(0xFFFF00FFu);
     framed.GradientParams().SetToColor(0xFFFF00FFu);
     const QRect inner = framed.AdjustClientRect(framed.rect());
-    EXPECT_EQ(inner, framed.rect().adjusted(framed.Matrix().ColumnWidth(0), framed.Matrix().RowHeight(0),
-                                            -framed.Matrix().ColumnWidth(2), -framed.Matrix().RowHeight(2)));
-    EXPECT_EQ(framed.GetEdgeWidth(), framed.Matrix().ColumnWidth(0) + framed.Matrix().ColumnWidth(2));
+    EXPECT_EQ(inner, framed.rect().adjusted(
+                         framed.Matrix().ColumnWidth(0), framed.Matrix().RowHeight(0),
+                         -framed.Matrix().ColumnWidth(2), -framed.Matrix().RowHeight(2)));
+    EXPECT_EQ(framed.GetEdgeWidth(),
+              framed.Matrix().ColumnWidth(0) + framed.Matrix().ColumnWidth(2));
     EXPECT_GT(framed.GetEdgeHeight(), 0);
     EXPECT_NE(framed.grab().toImage().pixelColor(inner.center()), QColor(Qt::magenta));
     framed.SetNoMiddle(true);

@@ -65,7 +65,7 @@ TEST(PngScrollbar, PressHoldAndReleaseAButton) {
     EXPECT_EQ(w.Bar->Position(), 2);  // then after 300 ms
     clock.Advance(150);
     EXPECT_EQ(w.Bar->Position(), 4);  // and every 75 ms
-    w.Bar->SetPosition(50);  // set while pressed: ignored
+    w.Bar->SetPosition(50);           // set while pressed: ignored
     EXPECT_EQ(w.Bar->Position(), 4);
     QTest::mouseRelease(w.Bar, Qt::LeftButton, {}, up);
     EXPECT_FALSE(w.Bar->IsScrolling());

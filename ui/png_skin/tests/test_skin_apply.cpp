@@ -50,13 +50,13 @@ TEST(SkinApply, TheWalkFillsEveryControlAndRendersEachOnce) {
 
     s.ApplySkin(&form);
     EXPECT_EQ(panel->Color(), RGB(10, 20, 30));
-    EXPECT_FALSE(panel->TileDraw());  // no TileImage ID
+    EXPECT_FALSE(panel->TileDraw());             // no TileImage ID
     EXPECT_FALSE(panel->ShowBackgroundImage());  // no BackgroundImage ID
     EXPECT_EQ(button->SkinImage().GetGraphic().size(), QSize(8, 4));
     EXPECT_TRUE(button->SkinHasBorderImage());
     EXPECT_TRUE(button->SkinHasDisabledImage());
-    EXPECT_EQ(button->size(), QSize(2, 4));  // four cells of the skin's strip
-    EXPECT_NE(kept->Color(), RGB(10, 20, 30));  // Tag 99 keeps its look
+    EXPECT_EQ(button->size(), QSize(2, 4));       // four cells of the skin's strip
+    EXPECT_NE(kept->Color(), RGB(10, 20, 30));    // Tag 99 keeps its look
     EXPECT_EQ(inKept->Color(), RGB(40, 50, 60));  // its children are skinned
     EXPECT_TRUE(inKept->SkinHasBorderImage());
     EXPECT_TRUE(label->NeedsRebuild() || label->BuildCount() > labelBuilds);
