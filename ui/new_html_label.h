@@ -18,6 +18,7 @@
 
 #include "platform/drawing/canvas.h"
 #include "skin/html_layout.h"
+#include "skin/skin_settings.h"
 
 class TqzFontList;
 class TqzImageList;
@@ -26,7 +27,7 @@ class TpictureContainer;
 // How a control is docked in its parent; the parent does the docking.
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
-class TnewHTMLLabel : public QWidget {
+class TnewHTMLLabel : public QWidget, public IskinnableControl {
 public:
     explicit TnewHTMLLabel(QWidget* Parent = nullptr);
     ~TnewHTMLLabel() override;
@@ -82,6 +83,11 @@ public:
     void Rebuild();
     // After a skin change: marks the rows for rebuild and repaints.
     void SkinChanged();
+    // The skin walk: fonts come by their tags at paint time, so SkinChanged.
+    QString SkinClassName() const override { return QStringLiteral("TnewHTMLLabel"); }
+    int Tag() const override { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
+    void ApplySkin(TskinSettings&) override { SkinChanged(); }
     bool NeedsRebuild() const { return FNeedsRebuild; }
     ThtmlItemRows* Rows() const { return FRows.get(); }
     // How many times the rows have been built.
@@ -117,6 +123,7 @@ private:
     bool FNeedsRebuild = true;
     bool FResizing = false;
     int FBuildCount = 0;
+    int FTag = 0;
     TCanvas FCanvas;
     std::unique_ptr<ThtmlItemRows> FRows;
 };

@@ -266,6 +266,16 @@ int CmdGallery(const QStringList& args) {
         {"TfrmBaseSkinForm_colors.png", 800, 350, "TfrmBaseSkinForm: following the preferences' colours",
          BaseSkinFormSheet},
         {"TjaxoBitmap_styles.png", 760, 520, "TjaxoBitmap: fitted, stretched, tiled", JaxoBitmapSheet},
+        {"TnewPNGButton_up.png", 820, 410, "TnewPNGButton: up", [](Tsheet& s) { PngButtonSheet(s, 0); }},
+        {"TnewPNGButton_pressed.png", 820, 410, "TnewPNGButton: pressed", [](Tsheet& s) { PngButtonSheet(s, 1); }},
+        {"TnewPNGButton_disabled.png", 820, 410, "TnewPNGButton: disabled", [](Tsheet& s) { PngButtonSheet(s, 2); }},
+        {"TnewPNGButton_checked.png", 820, 410, "TnewPNGButton: checked", [](Tsheet& s) { PngButtonSheet(s, 3); }},
+        {"TnewPNGButton_focused.png", 820, 410, "TnewPNGButton: focused", [](Tsheet& s) { PngButtonSheet(s, 4); }},
+        {"TnewPNGPanel_frames.png", 860, 410, "TnewPNGPanel: frames, tint, NoMiddle, tiles", PngPanelSheet},
+        {"TnewPNGScrollbar_min.png", 620, 420, "TnewPNGScrollbar: at the minimum", [](Tsheet& s) { PngScrollbarSheet(s, 0); }},
+        {"TnewPNGScrollbar_mid.png", 620, 420, "TnewPNGScrollbar: in the middle", [](Tsheet& s) { PngScrollbarSheet(s, 1); }},
+        {"TnewPNGScrollbar_max.png", 620, 420, "TnewPNGScrollbar: at the maximum", [](Tsheet& s) { PngScrollbarSheet(s, 2); }},
+        {"TnewPNGScrollbar_dragging.png", 620, 420, "TnewPNGScrollbar: thumb dragged", [](Tsheet& s) { PngScrollbarSheet(s, 3); }},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

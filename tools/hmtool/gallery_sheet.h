@@ -72,3 +72,8 @@ void SkinScrollBarSheet(Tsheet& S);
 void SkinFormSheet(Tsheet& S);
 void BaseSkinFormSheet(Tsheet& S);
 void JaxoBitmapSheet(Tsheet& S);
+// The PNG skin sheets: button states 0 up, 1 pressed, 2 disabled, 3 checked,
+// 4 focused; scroll-bar states 0 minimum, 1 middle, 2 maximum, 3 dragging.
+void PngButtonSheet(Tsheet& S, int State);
+void PngPanelSheet(Tsheet& S);
+void PngScrollbarSheet(Tsheet& S, int State);
