@@ -218,24 +218,34 @@ const char* const kTagDisplayFormatNames[12] = {
 };
 
 TaudioTag::TaudioTag(TComponent* AOwner)
-    : TComponent(AOwner),
-      FDiscoverDate(Now()),
-      FExtraFields(std::make_unique<TvalueList>()),
-      FRunTimeValues(std::make_unique<TvalueList>()) {}
+    : TComponent(AOwner), FDiscoverDate(Now()) {}
 
 TaudioTag::~TaudioTag() = default;
 
+// Most tags have neither extra fields nor run-time values: their lists are
+// made on first use; until then the const views read an empty list.
+namespace {
+
+const TXMLerStringList& NoValues() {
+    static const TXMLerStringList empty;
+    return empty;
+}
+
+}  // namespace
+
 TXMLerStringList& TaudioTag::ExtraFields() {
+    if (!FExtraFields) FExtraFields = std::make_unique<TvalueList>();
     return *FExtraFields;
 }
 const TXMLerStringList& TaudioTag::ExtraFields() const {
-    return *FExtraFields;
+    return FExtraFields ? *FExtraFields : NoValues();
 }
 TXMLerStringList& TaudioTag::RunTimeValues() {
+    if (!FRunTimeValues) FRunTimeValues = std::make_unique<TvalueList>();
     return *FRunTimeValues;
 }
 const TXMLerStringList& TaudioTag::RunTimeValues() const {
-    return *FRunTimeValues;
+    return FRunTimeValues ? *FRunTimeValues : NoValues();
 }
 
 namespace {
@@ -376,12 +386,13 @@ QString TaudioTag::ChannelMode() const {
 
 void TaudioTag::SetExtraFields(const TStringList& Value) {
     if (&Value == FExtraFields.get()) return;
-    FExtraFields->Assign(Value);
+    if (!FExtraFields && Value.Count() == 0) return;
+    ExtraFields().Assign(Value);
 }
 
 TqzPropertyList* TaudioTag::ExtraFieldProperties() {
     if (!FExtraFieldProperties) FExtraFieldProperties = std::make_unique<TqzPropertyList>();
-    if (FExtraFields->Dirty) {
+    if (FExtraFields && FExtraFields->Dirty) {
         FExtraFieldProperties->AssignFrom(FExtraFields.get());
         FExtraFields->Dirty = false;
     }
@@ -390,7 +401,7 @@ TqzPropertyList* TaudioTag::ExtraFieldProperties() {
 
 TqzPropertyList* TaudioTag::RunTimeValueProperties() {
     if (!FRunTimeValueProperties) FRunTimeValueProperties = std::make_unique<TqzPropertyList>();
-    if (FRunTimeValues->Dirty) {
+    if (FRunTimeValues && FRunTimeValues->Dirty) {
         FRunTimeValueProperties->AssignFrom(FRunTimeValues.get());
         FRunTimeValues->Dirty = false;
     }
@@ -407,8 +418,8 @@ void TaudioTag::Clear() {
     FGenreString.clear();
     FTagType.clear();
     FRelativePath.clear();
-    FExtraFields->Clear();
-    FRunTimeValues->Clear();
+    if (FExtraFields) FExtraFields->Clear();
+    if (FRunTimeValues) FRunTimeValues->Clear();
     SetTrackNo(0);
     FGenreID = 0;
     FBitRate = 0;
@@ -458,8 +469,9 @@ void TaudioTag::CopyTo(TaudioTag& Target) const {
     Target.FRelativePath = FRelativePath;
     Target.FDiscoverDate = FDiscoverDate;
     Target.FStatsEntry = FStatsEntry;
-    CopyLines(*FExtraFields, *Target.FExtraFields);
-    CopyLines(*FRunTimeValues, *Target.FRunTimeValues);
+    if (FExtraFields || Target.FExtraFields) CopyLines(ExtraFields(), Target.ExtraFields());
+    if (FRunTimeValues || Target.FRunTimeValues)
+        CopyLines(RunTimeValues(), Target.RunTimeValues());
 }
 
 TaudioTagPtr TaudioTag::Clone() const {
@@ -534,11 +546,11 @@ bool TaudioTag::IsVideoOrKaraoke() const {
 }
 
 bool TaudioTag::HasLyrics() const {
-    return FExtraFields->IndexOfName("USLT") >= 0;
+    return FExtraFields && FExtraFields->IndexOfName("USLT") >= 0;
 }
 
 void TaudioTag::GetLyrics(TStringList& Lines) const {
-    QString text = FExtraFields->Values("USLT");
+    QString text = ExtraFields().Values("USLT");
     text.replace("&quot;", "\"", Qt::CaseInsensitive);
     Lines.SetText(text);
 }
@@ -575,30 +587,31 @@ void TaudioTag::FillFromTaggerRecord(const TtaggerRecordRef& Ref) {
     const bool fileRead = !Ref.FileMissing();
     FTagType = fileRead && record->GetTagType ? TaggerText(record->GetTagType()) : QString();
 
-    FExtraFields->BeginUpdate();
+    const int32_t count = fileRead && record->GetExtraFieldCount && record->GetExtraField
+                              ? std::clamp(record->GetExtraFieldCount(), int32_t(0), kMaxExtraFields)
+                              : 0;
+    if (!FExtraFields && count == 0) return;
+    TXMLerStringList& extra = ExtraFields();
+    extra.BeginUpdate();
     try {
-        FExtraFields->Clear();
-        if (fileRead && record->GetExtraFieldCount && record->GetExtraField) {
-            const int32_t count =
-                std::clamp(record->GetExtraFieldCount(), int32_t(0), kMaxExtraFields);
-            thread_local std::vector<char> name(TAGGER_EXTRA_FIELD_BUFFER_SIZE),
-                value(TAGGER_EXTRA_FIELD_BUFFER_SIZE);
-            for (int32_t i = 0; i < count; ++i) {
-                name[0] = 0;
-                value[0] = 0;
-                int32_t isText = 1;
-                record->GetExtraField(i, name.data(), name.size(), value.data(), value.size(),
-                                      &isText);
-                name.back() = 0;
-                value.back() = 0;
-                FExtraFields->Add(TaggerText(name.data()) + "=" + TaggerText(value.data()));
-            }
+        extra.Clear();
+        thread_local std::vector<char> name(TAGGER_EXTRA_FIELD_BUFFER_SIZE),
+            value(TAGGER_EXTRA_FIELD_BUFFER_SIZE);
+        for (int32_t i = 0; i < count; ++i) {
+            name[0] = 0;
+            value[0] = 0;
+            int32_t isText = 1;
+            record->GetExtraField(i, name.data(), name.size(), value.data(), value.size(),
+                                  &isText);
+            name.back() = 0;
+            value.back() = 0;
+            extra.Add(TaggerText(name.data()) + "=" + TaggerText(value.data()));
         }
     } catch (...) {
-        FExtraFields->EndUpdate();
+        extra.EndUpdate();
         throw;
     }
-    FExtraFields->EndUpdate();
+    extra.EndUpdate();
 }
 
 void TaudioTag::ReadTags(TtagReadReport Report) {

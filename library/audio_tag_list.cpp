@@ -517,6 +517,13 @@ TaudioTagPtr TaudioTagList::GetNextTag() {
 
 void TaudioTagList::SortItems(TaudioTagSortType SortType, int Direction) {
     if (FItems.size() < 2) return;
+    // The quicksort leaves a list in strictly ascending order as it is (it
+    // only swaps items that compare equal or out of order): lists loaded
+    // in order need no sort.
+    bool ascending = true;
+    for (size_t i = 1; i < FItems.size() && ascending; ++i)
+        ascending = CompareAudioTags(*FItems[i - 1], *FItems[i], SortType, Direction) < 0;
+    if (ascending) return;
     qzsort::QuickSort(
         FItems.data(), 0, int(FItems.size()) - 1,
         [SortType, Direction](const TaudioTagPtr& a, const TaudioTagPtr& b) {

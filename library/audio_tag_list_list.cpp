@@ -101,6 +101,37 @@ TaudioTagList* TaudioTagListList::AddList(TaudioTagList* List, int Index) {
     return List;
 }
 
+void TaudioTagListList::AppendList(TaudioTagList* List) {
+    FTitles.Append(List->Title(), List);
+    Attach(List);
+    Changed();
+}
+
+void TaudioTagListList::AddListsInOrder(
+    const std::vector<TaudioTagList*>& Lists,
+    const std::function<void(size_t Index, bool AtEnd)>& AddOne) {
+    if (!Sorted()) {
+        for (size_t i = 0; i < Lists.size(); ++i) AddOne(i, false);
+        return;
+    }
+    // Lists whose titles follow in order after the last one held end up
+    // appended in the order given (inserting them one by one last to
+    // first would move every line each time).
+    bool inOrder = true;
+    const QString* previous = GetCount() > 0 ? &FTitles.Strings(GetCount() - 1) : nullptr;
+    for (TaudioTagList* list : Lists) {
+        if (previous && FTitles.CompareStrings(*previous, list->Title()) > 0) {
+            inOrder = false;
+            break;
+        }
+        previous = &list->Title();
+    }
+    if (inOrder)
+        for (size_t i = 0; i < Lists.size(); ++i) AddOne(i, true);
+    else
+        for (size_t i = Lists.size(); i-- > 0;) AddOne(i, false);
+}
+
 TaudioTagList* TaudioTagListList::AddCopyOfList(const TaudioTagList& Source, const QString& Title,
                                                 int Index) {
     auto list = std::make_unique<TaudioTagList>(this);
@@ -237,7 +268,8 @@ void TaudioTagListList::Remove(TaudioTagList* List) {
 void TaudioTagListList::Clear() {
     BeginUpdate();
     try {
-        while (GetCount() > 0) Delete(0);
+        // From the back: deleting the first line moves every other one.
+        while (GetCount() > 0) Delete(GetCount() - 1);
         FTitles.Clear();
     } catch (...) {
         EndUpdate();
@@ -259,10 +291,8 @@ bool TaudioTagListList::LoadFromStream(TbinaryReader& Stream) {
         return false;
     bool ok = count > 0;
     BeginUpdate();
-    // Read first, then added. A sorted collection puts a list before the
-    // lists of an equal title, so they are added last to first: lists of
-    // one title keep the order they were saved in (a save and a load never
-    // swap them).
+    // Read first, then added: lists of one title keep the order they were
+    // saved in (a save and a load never swap them).
     std::vector<std::unique_ptr<TaudioTagList>> read;
     try {
         for (int32_t i = 0; i < count; ++i) {
@@ -279,10 +309,16 @@ bool TaudioTagListList::LoadFromStream(TbinaryReader& Stream) {
         ok = false;
     }
     try {
-        if (Sorted())
-            for (auto it = read.rbegin(); it != read.rend(); ++it) AddList(it->release(), -1);
-        else
-            for (auto& list : read) AddList(list.release(), -1);
+        // Released first: a list left out by an error is still an owned
+        // component of the collection and freed with it.
+        std::vector<TaudioTagList*> lists;
+        for (auto& list : read) lists.push_back(list.release());
+        AddListsInOrder(lists, [&](size_t Index, bool AtEnd) {
+            if (AtEnd)
+                AppendList(lists[Index]);
+            else
+                AddList(lists[Index], -1);
+        });
     } catch (const std::exception& e) {
         LogMessage(QString("Cannot load the lists: %1").arg(ExceptionMessage(e)));
         ok = false;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/formats/binary_stream.h"
 #include "foundation/objects/component.h"
@@ -129,6 +130,16 @@ public:
 protected:
     // A member list's OnChange / OnModeChanged.
     void PlaylistChanged(TObject* Sender);
+    // Adds lists read in collection order, lists of one title keeping
+    // that order. AddOne(Index, AtEnd) adds Lists[Index]: at the end of the
+    // titles when AtEnd (the titles follow the collection's order from the
+    // last one held on), else at its sorted place (before the lists of an
+    // equal title, so they are given last to first).
+    void AddListsInOrder(const std::vector<TaudioTagList*>& Lists,
+                         const std::function<void(size_t Index, bool AtEnd)>& AddOne);
+    // Puts List at the end of the titles, sorted or not (the caller knows
+    // it belongs there); Attach and Changed as AddList.
+    void AppendList(TaudioTagList* List);
     // Whether List is already a member (AddList asks; descendants that
     // index their lists answer without a scan).
     virtual bool HoldsList(const TaudioTagList* List) const { return IndexOfList(List) >= 0; }
@@ -142,7 +153,13 @@ private:
     bool FListsOwnObjects = false;
     bool FOwnsObjects = false;
     bool FUseFullList = true;
-    TStringList FTitles;
+    // The titles, with an append that keeps a sorted list sorted.
+    class Ttitles : public TStringList {
+    public:
+        using TStringList::CompareStrings;
+        void Append(const QString& S, TObject* Object) { InsertItem(Count(), S, Object); }
+    };
+    Ttitles FTitles;
     int FUpdateCount = 0;
     bool FDestroying = false;
     TStringList* FFileLookup = nullptr;

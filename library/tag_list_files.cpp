@@ -1,5 +1,8 @@
 #include "library/tag_list_files.h"
 
+#include <QSet>
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -248,6 +251,7 @@ void Apply(TaudioTag& tag, int p, const TcomponentValue& v) {
         }
         case TpropClass::List: {
             if (v.Kind != TvalueKind::List) return;
+            if (v.Items.isEmpty() && std::as_const(tag).ExtraFields().Count() == 0) return;
             TXMLerStringList& list = tag.ExtraFields();
             list.BeginUpdate();
             list.Clear();
@@ -553,6 +557,13 @@ bool TaudioTagList::LoadFromBinaryStream(TbinaryReader& Stream, bool Append, QCh
             if (fromPlaylist) LoadM3U(FFilename, false);
             ok = true;
             const int32_t count = header.Count;
+            // Texts many tags share are kept once.
+            QSet<QString> shared;
+            auto share = [&shared](const QString& Text) {
+                if (Text.isEmpty()) return Text;
+                auto at = shared.constFind(Text);
+                return at != shared.cend() ? *at : *shared.insert(Text);
+            };
             for (int32_t i = 0; i < count; ++i) {
                 TaudioTagPtr tag;
                 if (!ReadAudioTagRecord(Stream, tag)) {
@@ -560,6 +571,10 @@ bool TaudioTagList::LoadFromBinaryStream(TbinaryReader& Stream, bool Append, QCh
                     break;
                 }
                 if (!tag || fromPlaylist) continue;
+                tag->SetAlbum(share(tag->Album()));
+                tag->SetGenreString(share(tag->GenreString()));
+                tag->SetDate(share(tag->Date()));
+                tag->SetTagType(share(tag->TagType()));
                 // A tag written on Windows: "\" separates its relative path too.
                 if (IsWindowsPath(tag->Filename()))
                     tag->SetRelativePath(StoredFileName(tag->RelativePath(), true));
@@ -621,14 +636,18 @@ bool TaudioTagList::LoadIndexFromStream(TbinaryReader& Stream, const TaudioTagLi
         int32_t count = 0;
         if (ReadIndexHeader(Stream, "IXTL", count) && CountValid(Stream, count)) {
             ok = true;
-            const int masterCount = Master.GetCount();
+            const auto& master = Master.Items();
+            const int masterCount = int(master.size());
+            // Four bytes a position: a damaged count reserves no more than
+            // the block can hold.
+            FItems.reserve(FItems.size() + size_t(std::min<int64_t>(count, Stream.Remaining() / 4)));
             for (int32_t i = 0; i < count; ++i) {
                 int32_t position;
                 if (!Stream.ReadInt32(position)) {
                     ok = false;
                     break;
                 }
-                if (position >= 0 && position < masterCount) AddTag(Master.GetTag(position));
+                if (position >= 0 && position < masterCount) AddTag(master[size_t(position)]);
             }
         } else {
             Stream.Fail();

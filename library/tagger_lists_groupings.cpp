@@ -110,16 +110,23 @@ std::vector<TaudioTagList*> TtagGroupList::ListsByTitle(const QString& Title) co
     return lists;
 }
 
-void TtagGroupList::AddListSorted(const ListPtr& List) {
+void TtagGroupList::AddListSorted(const ListPtr& List, bool AtEnd) {
     // A list is held once (linking albums twice adds nothing twice).
     if (!List || Holds(List.get())) return;
     FHeld.insert(List.get(), List);
     std::vector<TaudioTagList*>& same = FByTitle[Key(List->Title())];
-    if (!same.empty()) FExact.clear();  // the new list comes first now
-    same.push_back(List.get());
+    if (AtEnd) {
+        same.insert(same.begin(), List.get());  // the last of its title
+    } else {
+        if (!same.empty()) FExact.clear();  // the new list comes first now
+        same.push_back(List.get());
+    }
     FAdding = List.get();
     try {
-        AddList(List.get(), -1);
+        if (AtEnd)
+            AppendList(List.get());
+        else
+            AddList(List.get(), -1);
     } catch (...) {
         FAdding = nullptr;
         throw;
@@ -312,7 +319,8 @@ void TaudioTagAlbumList::DoChange() {
 }
 
 void TaudioTagAlbumList::Delete(int Index) {
-    if (TaudioTagAlbum* album = GetAlbum(Index); album && album->GetCount() > 0) {
+    TaudioTagAlbum* album = FByFolder.isEmpty() ? nullptr : GetAlbum(Index);
+    if (album && album->GetCount() > 0) {
         auto it = FByFolder.find(FolderKey(album->Title(), FolderView(album->GetTag(0)->Filename())));
         if (it != FByFolder.end() && *it == album) FByFolder.erase(it);
     }
@@ -837,9 +845,16 @@ bool TaudioTagAlbumList::LoadIndexFromStream(TbinaryReader& In, const TaudioTagL
 }
 
 void TaudioTagAlbumList::AddLoaded(const std::vector<TaudioTagAlbumPtr>& Albums) {
-    // A list goes before the lists of an equal title: added last to first,
-    // albums of one title keep the order they were saved in.
-    for (auto it = Albums.rbegin(); it != Albums.rend(); ++it) AddAlbum(*it);
+    // Albums of one title keep the order they were saved in.
+    AddLoadedLists<TaudioTagAlbumPtr>(Albums, [this](const TaudioTagAlbumPtr& Album, bool AtEnd) {
+        // The first album saved for a title and folder is the one found.
+        if (Album->GetCount() > 0) {
+            const QString key =
+                FolderKey(Album->Title(), FolderView(Album->GetTag(0)->Filename()));
+            if (!AtEnd || !FByFolder.contains(key)) FByFolder.insert(key, Album.get());
+        }
+        AddListSorted(Album, AtEnd);
+    });
 }
 
 bool TaudioTagAlbumList::SaveIndexFile(const QString& FileName) const {
@@ -882,7 +897,8 @@ bool TaudioTagArtistList::LoadIndexFromStream(TbinaryReader& In, const TaudioTag
         LogMessage(QStringLiteral("Artist index: %1").arg(QString::fromUtf8(e.what())));
         ok = false;
     }
-    for (auto it = read.rbegin(); it != read.rend(); ++it) AddListSorted(*it);
+    AddLoadedLists<TaudioTagArtistPtr>(
+        read, [this](const TaudioTagArtistPtr& List, bool AtEnd) { AddListSorted(List, AtEnd); });
     EndUpdate();
     return ok;
 }
@@ -935,7 +951,10 @@ bool TaudioTagCategoryList::LoadIndexFromStream(TbinaryReader& In, const TaudioT
         LogMessage(QStringLiteral("Group index: %1").arg(QString::fromUtf8(e.what())));
         ok = false;
     }
-    for (auto it = read.rbegin(); it != read.rend(); ++it) AddListSorted(*it);
+    AddLoadedLists<std::shared_ptr<TaudioTagCategory>>(
+        read, [this](const std::shared_ptr<TaudioTagCategory>& List, bool AtEnd) {
+            AddListSorted(List, AtEnd);
+        });
     EndUpdate();
     return ok;
 }

@@ -63,9 +63,20 @@ public:
     void RenameList(TaudioTagList* List, const QString& Title) override;
 
 protected:
-    // Adds at the list's title place (AddList); Changed follows. A list
-    // already held is not added again.
-    void AddListSorted(const ListPtr& List);
+    // Adds at the list's title place (AddList), or at the end when AtEnd
+    // (the caller knows it belongs there); Changed follows. A list already
+    // held is not added again.
+    void AddListSorted(const ListPtr& List, bool AtEnd = false);
+    // Adds lists read from an index file in collection order (lists of one
+    // title keep that order); Add adds one (AddListSorted and more).
+    template <class P>
+    void AddLoadedLists(const std::vector<P>& Lists,
+                        const std::function<void(const P&, bool AtEnd)>& Add) {
+        std::vector<TaudioTagList*> lists;
+        lists.reserve(Lists.size());
+        for (const P& list : Lists) lists.push_back(list.get());
+        AddListsInOrder(lists, [&](size_t Index, bool AtEnd) { Add(Lists[Index], AtEnd); });
+    }
     // Through the hash of held lists.
     bool HoldsList(const TaudioTagList* List) const override;
 
