@@ -22,7 +22,7 @@ void TjaxoListModel::SetSize(int Width, int Height) {
 // ---- Geometry
 
 int TjaxoListModel::GetVisibleRowCount() const {
-    return FItemHeight < FHeight ? FHeight / FItemHeight : 1;
+    return FItemHeight < Height() ? Height() / FItemHeight : 1;
 }
 
 int TjaxoListModel::GetMaxTopIndex() const {
@@ -30,7 +30,7 @@ int TjaxoListModel::GetMaxTopIndex() const {
 }
 
 int TjaxoListModel::GetLastVisibleIndex() const {
-    return FItemHeight < FHeight ? FHeight / FItemHeight + FTopIndex - 1 : FTopIndex;
+    return FItemHeight < Height() ? Height() / FItemHeight + FTopIndex - 1 : FTopIndex;
 }
 
 int TjaxoListModel::ItemAtPos(int, int Y, bool NoClamp) const {
@@ -94,8 +94,8 @@ void TjaxoListModel::DoSetItemIndex(int Index) {
 void TjaxoListModel::ScrollIntoViewBottom(int Index) {
     BeginUpdate();
     Index = std::min(Index, FItemCount - 1);
-    if (FItemHeight < FHeight)
-        DoSetTopIndex(Index + 1 - FHeight / FItemHeight);
+    if (FItemHeight < Height())
+        DoSetTopIndex(Index + 1 - Height() / FItemHeight);
     else
         DoSetTopIndex(Index);
     DoItemIndexChange();
@@ -200,8 +200,8 @@ int TjaxoListModel::GetButtonRow() const {
 
 int TjaxoListModel::ButtonAtPos(int X, int Y) {
     if (!FButtonsShown || ItemAtPos(X, Y, true) != GetButtonRow()) return -1;
-    if (X > FWidth) return -1;
-    const int button = (FWidth - X) / FItemHeight;
+    if (X > Width()) return -1;
+    const int button = (Width() - X) / FItemHeight;
     return button < GetButtonCount() ? button : -1;
 }
 
@@ -211,7 +211,7 @@ std::vector<QRect> TjaxoListModel::ButtonRects() {
     const int y = (GetButtonRow() - FTopIndex) * FItemHeight;
     const int count = std::min(GetButtonCount(), 64);
     for (int i = 0; i < count; ++i) {
-        const int x = FWidth - FItemHeight * (i + 1);
+        const int x = Width() - FItemHeight * (i + 1);
         rects.emplace_back(x, y, FItemHeight, FItemHeight);
     }
     return rects;
@@ -226,7 +226,7 @@ void TjaxoListModel::MouseDown(int X, int Y, TlistModifiers Mods) {
     int row = ItemAtPos(X, Y, true);
     FPressedButton = ButtonAtPos(X, Y);
     const int buttons = GetButtonCount();
-    if (buttons != 0 && row == FItemIndex && GetSelected(row) && X > FWidth - FItemHeight) {
+    if (buttons != 0 && row == FItemIndex && GetSelected(row) && X > Width() - FItemHeight) {
         if (buttons > 0) {
             FButtonsShown = !FButtonsShown;
         } else if (OnButtonDropDown) {
@@ -291,12 +291,12 @@ bool TjaxoListModel::Click() {
 
 bool TjaxoListModel::DblClickAllowed() {
     if (GetButtonCount() == 0) return true;
-    return FPressPoint.x() < FWidth - FItemHeight && ButtonAtPos(FPressPoint.x(), FPressPoint.y()) < 0;
+    return FPressPoint.x() < Width() - FItemHeight && ButtonAtPos(FPressPoint.x(), FPressPoint.y()) < 0;
 }
 
 void TjaxoListModel::MouseMove(int X, int Y, bool LeftDown) {
     FLastMove = QPoint(X, Y);
-    if (ListScroll && LeftDown && Y >= 0 && Y < FHeight) {
+    if (ListScroll && LeftDown && Y >= 0 && Y < Height()) {
         const int rows = (Y - FPressPoint.y()) / FItemHeight;
         if (rows != 0) {
             FDragScrolled = true;
@@ -310,7 +310,7 @@ void TjaxoListModel::MouseMove(int X, int Y, bool LeftDown) {
 int TjaxoListModel::AutoScrollDirection() const {
     if (!ListScroll || !FPointerHeld) return -1;
     if (FLastMove.y() < 0) return 0;
-    if (FLastMove.y() > FHeight) return 1;
+    if (FLastMove.y() > Height()) return 1;
     return -1;
 }
 
@@ -320,7 +320,7 @@ bool TjaxoListModel::AutoScrollStep(int Direction) {
         SetTopIndex(FTopIndex + 1);
         return true;
     }
-    if (Direction == 1 && FLastMove.y() > FHeight) {
+    if (Direction == 1 && FLastMove.y() > Height()) {
         SetTopIndex(FTopIndex - 1);
         return true;
     }
@@ -344,7 +344,7 @@ void TjaxoListModel::KeyDown(int Key, TlistModifiers Mods) {
         BeginUpdate();
         if (!(MultiSelect && Mods.Shift)) ClearSelection();
     }
-    const int page = FHeight > FItemHeight ? FHeight / FItemHeight - 1 : 0;
+    const int page = Height() > FItemHeight ? Height() / FItemHeight - 1 : 0;
     switch (Key) {
         case VK_UP:
         case VK_DOWN: {
@@ -393,11 +393,11 @@ std::vector<TlistRowPaint> TjaxoListModel::VisibleRows(int Inset) const {
     std::vector<TlistRowPaint> rows;
     if (FItemCount <= 0) return rows;
     const int drop = FDropPoint.x() > kNoDropPoint ? ItemAtPos(FDropPoint.x(), FDropPoint.y()) : -2;
-    for (int i = std::max(FTopIndex, 0), y = 0; i < FItemCount && y < FHeight; ++i, y += FItemHeight) {
+    for (int i = std::max(FTopIndex, 0), y = 0; i < FItemCount && y < Height(); ++i, y += FItemHeight) {
         TjaxoListItemState state = GetSelected(i) ? lisSelected : 0;
         if (i == FItemIndex) state |= lisFocused;
         if (i == drop) state |= lisDropTarget;
-        rows.push_back({i, QRect(QPoint(Inset, y), QPoint(FWidth - Inset - 1, y + FItemHeight - 1)), state});
+        rows.push_back({i, QRect(QPoint(Inset, y), QPoint(Width() - Inset - 1, y + FItemHeight - 1)), state});
     }
     return rows;
 }

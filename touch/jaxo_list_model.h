@@ -11,6 +11,7 @@
 // press is tested without waiting.
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -50,9 +51,12 @@ public:
     TjaxoListModel& operator=(const TjaxoListModel&) = delete;
 
     // ---- Size of the control
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
+    int Width() const { return SizeSource ? SizeSource().width() : FWidth; }
+    int Height() const { return SizeSource ? SizeSource().height() : FHeight; }
     void SetSize(int Width, int Height);
+    // Where the size comes from when set (a widget's own size, which it
+    // knows before its resize event arrives); else SetSize's values.
+    std::function<QSize()> SizeSource;
 
     // ---- Geometry and queries
     int ItemCount() const { return FItemCount; }

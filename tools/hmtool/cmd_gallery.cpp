@@ -257,6 +257,8 @@ int CmdGallery(const QStringList& args) {
         {"ThtmlListBox_rows.png", 560, 440, "ThtmlListBox: rows, icons, the selected row", HtmlListBoxSheet},
         {"TfrmDimmable_dimmed.png", 1292, 410, "TfrmDimmable: a window dimmed by its overlay", DimmedWindowSheet},
         {"PaintTreeNode_rows.png", 1012, 550, "PaintTreeNode: tree rows on their backgrounds", TreeRowsSheet},
+        {"TjaxoListBox_rows.png", 1000, 580, "TjaxoListBox: track rows by state", TouchListSheet},
+        {"TjaxoTreeView_rows.png", 966, 440, "TjaxoTreeView: a library tree", TreeViewSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -62,3 +62,6 @@ void HtmlListBoxSheet(Tsheet& S);
 // The dimming overlay and the tree-row painters.
 void DimmedWindowSheet(Tsheet& S);
 void TreeRowsSheet(Tsheet& S);
+// The touch list and the touch tree.
+void TouchListSheet(Tsheet& S);
+void TreeViewSheet(Tsheet& S);
