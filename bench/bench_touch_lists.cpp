@@ -98,15 +98,27 @@ void BM_ScrollOnePage(benchmark::State& State) {
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTrackTexts(benchmark::State& State) {
-    const auto tags = MakeTracks(kRows);
+    const auto tags = MakeTracks(int(State.range(0)));
     Tfonts fonts;
     const QString format = ConvertDisplayFormatCodes("%6. %2 - %1 %t (%4)", true);
     for (auto _ : State) {
         TtrackTextRenderer renderer({format, &fonts, false, false, 2, "[no artist]"});
         for (const auto& tag : tags) benchmark::DoNotOptimize(renderer.Text(*tag));
     }
-    State.SetItemsProcessed(State.iterations() * kRows);
+    State.SetItemsProcessed(State.iterations() * State.range(0));
 }
-BENCHMARK(BM_RenderTrackTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderTrackTexts)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond);
+
+// The same without the cache: the fill and the font step alone.
+void BM_RenderTrackTextsUncached(benchmark::State& State) {
+    const auto tags = MakeTracks(int(State.range(0)));
+    Tfonts fonts;
+    const QString format = ConvertDisplayFormatCodes("%6. %2 - %1 %t (%4)", true);
+    TtrackTextRenderer renderer({format, &fonts, false, false, 2, "[no artist]"});
+    for (auto _ : State)
+        for (const auto& tag : tags) benchmark::DoNotOptimize(renderer.Render(tag.get()));
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_RenderTrackTextsUncached)->Arg(10000)->Arg(kRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

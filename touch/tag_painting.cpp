@@ -230,13 +230,119 @@ void UpdateTrackRenderedText(TaudioTag& Tag, const QString& Format, const TfontC
 
 // ---- TtrackTextRenderer
 
+namespace {
+// Value tags in the order the fill takes them.
+const QLatin1String kValueTagNames[10] = {
+    QLatin1String("TI"), QLatin1String("AR"), QLatin1String("DU"), QLatin1String("TN"), QLatin1String("AL"),
+    QLatin1String("GE"), QLatin1String("CO"), QLatin1String("YR"), QLatin1String("BR"), QLatin1String("RA"),
+};
+constexpr int kValueBR = 8;
+
+// Which tag name "<" + name at Start begins: value tag (1), font tag (2) or none (0).
+int TagAt(const QString& Text, qsizetype Start, int& Name, qsizetype& NameLength) {
+    const QStringView rest = QStringView(Text).mid(Start + 1);
+    for (int i = 0; i < 10; ++i)
+        if (rest.startsWith(kValueTagNames[i], Qt::CaseInsensitive)) {
+            Name = i;
+            NameLength = kValueTagNames[i].size();
+            return 1;
+        }
+    for (int i = 0; i < 11; ++i)
+        if (rest.startsWith(kFontTagNames[i], Qt::CaseInsensitive)) {
+            Name = i;
+            NameLength = kFontTagNames[i].size();
+            return 2;
+        }
+    return 0;
+}
+}  // namespace
+
 void TtrackTextRenderer::Setup(const Tsettings& Settings) {
     FSettings = Settings;
     FontTags(Settings.Fonts, FFontTags);
     FCache.clear();
+    FTokens.clear();
+    const QString& f = Settings.Format;
+    FTokenized = !f.contains(QLatin1String("<X:")) && !f.contains(QLatin1String("<RT:"));
+    qsizetype pos = 0;
+    while (FTokenized && pos < f.size()) {
+        const qsizetype open = f.indexOf(QLatin1Char('<'), pos);
+        if (open < 0) {
+            FTokens.push_back({0, 0, f.mid(pos), QString()});
+            break;
+        }
+        const qsizetype close = f.indexOf(QLatin1Char('>'), open);
+        const qsizetype next = f.indexOf(QLatin1Char('<'), open + 1);
+        if (close < 0 || (next >= 0 && next < close)) {
+            FTokenized = false;
+            break;
+        }
+        if (open > pos) FTokens.push_back({0, 0, f.mid(pos, open - pos), QString()});
+        int name = 0;
+        qsizetype length = 0;
+        const int kind = TagAt(f, open, name, length);
+        const QString whole = f.mid(open, close - open + 1);
+        if (kind == 0)
+            FTokens.push_back({0, 0, whole, QString()});
+        else
+            FTokens.push_back({kind, name, TagParameter(f, open, close, length).toString(), whole});
+        pos = close + 1;
+    }
+}
+
+bool TtrackTextRenderer::OnePass(const TaudioTag& Tag, QString& Out) const {
+    const QString& artist = Tag.Artist().isEmpty() ? FSettings.UnknownArtist : Tag.Artist();
+    for (const QString* text : {&Tag.Title(), &artist, &Tag.Album(), &Tag.GenreString(), &Tag.Comment(), &Tag.Date()})
+        if (text->contains(QLatin1Char('<'))) return false;
+    // Built in a reused buffer; the result is an exact-size copy.
+    static thread_local QString buffer;
+    buffer.resize(0);
+    buffer.reserve(512);
+    QString& Out2 = buffer;
+    unsigned used = 0;
+    for (const Ttoken& t : FTokens) {
+        if (t.Kind == 0) {
+            Out2 += t.Text;
+            continue;
+        }
+        if (t.Kind == 2) {
+            Out2 += FFontTags[t.Name];
+            Out2 += t.Text;
+            continue;
+        }
+        if (used & (1u << t.Name)) {
+            // Later occurrences stay tags; the font step turns breaks into CRs.
+            if (t.Name == kValueBR && FSettings.ConvertBreaks)
+                Out2 += QLatin1Char('\r') + t.Text;
+            else
+                Out2 += t.Whole;
+            continue;
+        }
+        used |= 1u << t.Name;
+        switch (t.Name) {
+            case 0: Out2 += Tag.Title(); break;
+            case 1: Out2 += artist; break;
+            case 2: Out2 += SecondsToMinSec(Tag.Duration()); break;
+            case 3:
+                Out2 += NumberText(FSettings.UseDisplayNumber ? int64_t(Tag.DisplayNumber()) : int64_t(Tag.TrackNo()),
+                                  FSettings.NumberWidth);
+                break;
+            case 4: Out2 += Tag.Album(); break;
+            case 5: Out2 += Tag.GenreString(); break;
+            case 6: Out2 += Tag.Comment(); break;
+            case 7: Out2 += YearOf(Tag.Date()); break;
+            case 8: Out2 += QLatin1Char('\r'); break;
+            default: Out2 += RatingTag(Tag); break;
+        }
+        Out2 += t.Text;
+    }
+    Out = QString(Out2.constData(), Out2.size());
+    return true;
 }
 
 QString TtrackTextRenderer::Render(const TaudioTag* Tag) const {
+    QString fast;
+    if (Tag && FTokenized && OnePass(*Tag, fast)) return fast;
     const QString filled =
         Tag ? FillTrackTagValues(*Tag, FSettings.Format, FSettings.UseDisplayNumber, FSettings.NumberWidth,
                                  FSettings.UnknownArtist)
@@ -245,12 +351,14 @@ QString TtrackTextRenderer::Render(const TaudioTag* Tag) const {
 }
 
 const QString& TtrackTextRenderer::Text(const TaudioTag& Tag) {
-    const std::weak_ptr<const TaudioTag> owner = Tag.weak_from_this();
     auto it = FCache.find(&Tag);
     if (it != FCache.end()) {
-        const auto alive = it->Owner.lock();
-        if (alive.get() == &Tag) return it->Text;
+        if (!it->second.Owner.owner_before(Tag.weak_from_this()) &&
+            !Tag.weak_from_this().owner_before(it->second.Owner) && !it->second.Owner.expired())
+            return it->second.Text;
+        FCache.erase(it);
     }
+    std::weak_ptr<const TaudioTag> owner = Tag.weak_from_this();
     // Tags not held by a shared pointer cannot be told apart from a later
     // tag at the same address: they get a fresh text every time.
     if (owner.expired()) {
@@ -258,8 +366,7 @@ const QString& TtrackTextRenderer::Text(const TaudioTag& Tag) {
         scratch = Render(&Tag);
         return scratch;
     }
-    it = FCache.insert(&Tag, Tentry{owner, Render(&Tag)});
-    return it->Text;
+    return FCache.emplace(&Tag, Tentry{std::move(owner), Render(&Tag)}).first->second.Text;
 }
 
 // ---- Captions

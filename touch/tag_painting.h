@@ -17,6 +17,8 @@
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/drawing/graphics_types.h"
 
@@ -84,7 +86,7 @@ public:
     QString Render(const TaudioTag* Tag) const;
     // Rendered once per tag, then from the cache.
     const QString& Text(const TaudioTag& Tag);
-    void Invalidate(const TaudioTag& Tag) { FCache.remove(&Tag); }
+    void Invalidate(const TaudioTag& Tag) { FCache.erase(&Tag); }
     void Clear() { FCache.clear(); }
     int CachedCount() const { return int(FCache.size()); }
 
@@ -94,8 +96,21 @@ private:
         QString Text;
     };
     Tsettings FSettings;
+    // The format cut into literal text, value tags and font tags, when it
+    // has no extra-field or run-time tags and every "<" closes before the
+    // next: a track whose texts hold no "<" is then filled in one pass with
+    // the same result as the step-by-step fill.
+    struct Ttoken {
+        int Kind;  // 0 literal, 1 value tag, 2 font tag
+        int Name;  // index of the value or font tag
+        QString Text;  // literal, or the tag's parameter
+        QString Whole;  // the tag as written
+    };
+    bool OnePass(const TaudioTag& Tag, QString& Out) const;
     QString FFontTags[11];
-    QHash<const TaudioTag*, Tentry> FCache;
+    std::vector<Ttoken> FTokens;
+    bool FTokenized = false;
+    std::unordered_map<const TaudioTag*, Tentry> FCache;
 };
 
 // ---- Tree-node captions (HTML-like, for the tree painters)

@@ -152,6 +152,31 @@ TEST(TrackText, RendererCachesPerTag) {
     EXPECT_EQ(renderer.Text(*a), "?");
 }
 
+TEST(TrackText, RendererGivesTheStepByStepResult) {
+    Tfonts fonts;
+    auto plain = MakeTag("Song", "", 61, 7);
+    plain->SetDate("1984-02-01");
+    auto tagged = MakeTag("<AR> <FTI>", "A<BR>", 5, 1);  // texts that look like tags
+    auto info = std::make_shared<TdynamicTagInfo>("/m/x.mp3");
+    info->SetRating(3);
+    plain->SetStatsEntry(info);
+    tagged->ExtraFields().SetValues("Mood", "Calm");
+    const char* formats[] = {
+        "<FTI><TI><FCH> - <FAR><AR><FCH>", "<TN:.> <TI> <ti> <BR>x<br:y><DU><RA>", "<FDU:[>RANDOM<FDU:]>",
+        "<YR><FYR>%<TITLE> <b>bold</b> <Xq>", "<X:Mood> <TI>", "<TI <AR>", "<AR", "", "plain text",
+        "<FCOM><CO><fch><GE><AL><stars:2>",
+    };
+    for (bool breaks : {false, true})
+        for (const char* format : formats)
+            for (const TaudioTag* tag : {plain.get(), tagged.get()}) {
+                TtrackTextRenderer renderer({format, &fonts, breaks, false, 2, "?"});
+                // The step-by-step fill and font passes, without the renderer's one pass.
+                QString expected = FillTrackTagValues(*tag, format, false, 2, "?");
+                expected = RenderTrackText(nullptr, expected, &fonts, breaks, false, 2, "?");
+                EXPECT_EQ(renderer.Render(tag), expected) << format << " " << breaks;
+            }
+}
+
 TEST(Captions, ListsAlbumsArtistsAndNodes) {
     Tfonts fonts;
     const QString fdu = fonts.Tag("FDU");
