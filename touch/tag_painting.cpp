@@ -260,7 +260,7 @@ int TagAt(const QString& Text, qsizetype Start, int& Name, qsizetype& NameLength
 void TtrackTextRenderer::Setup(const Tsettings& Settings) {
     FSettings = Settings;
     FontTags(Settings.Fonts, FFontTags);
-    FCache.clear();
+    Clear();
     FTokens.clear();
     const QString& f = Settings.Format;
     FTokenized = !f.contains(QLatin1String("<X:")) && !f.contains(QLatin1String("<RT:"));
@@ -294,11 +294,8 @@ bool TtrackTextRenderer::OnePass(const TaudioTag& Tag, QString& Out) const {
     const QString& artist = Tag.Artist().isEmpty() ? FSettings.UnknownArtist : Tag.Artist();
     for (const QString* text : {&Tag.Title(), &artist, &Tag.Album(), &Tag.GenreString(), &Tag.Comment(), &Tag.Date()})
         if (text->contains(QLatin1Char('<'))) return false;
-    // Built in a reused buffer; the result is an exact-size copy.
-    static thread_local QString buffer;
-    buffer.resize(0);
-    buffer.reserve(512);
-    QString& Out2 = buffer;
+    Out.resize(0);
+    QString& Out2 = Out;
     unsigned used = 0;
     for (const Ttoken& t : FTokens) {
         if (t.Kind == 0) {
@@ -336,13 +333,12 @@ bool TtrackTextRenderer::OnePass(const TaudioTag& Tag, QString& Out) const {
         }
         Out2 += t.Text;
     }
-    Out = QString(Out2.constData(), Out2.size());
     return true;
 }
 
 QString TtrackTextRenderer::Render(const TaudioTag* Tag) const {
     QString fast;
-    if (Tag && FTokenized && OnePass(*Tag, fast)) return fast;
+    if (Tag && FTokenized && OnePass(*Tag, fast)) return QString(fast.constData(), fast.size());
     const QString filled =
         Tag ? FillTrackTagValues(*Tag, FSettings.Format, FSettings.UseDisplayNumber, FSettings.NumberWidth,
                                  FSettings.UnknownArtist)
@@ -350,23 +346,41 @@ QString TtrackTextRenderer::Render(const TaudioTag* Tag) const {
     return RenderFonts(filled, FFontTags, FSettings.ConvertBreaks);
 }
 
-const QString& TtrackTextRenderer::Text(const TaudioTag& Tag) {
+void TtrackTextRenderer::Clear() {
+    FCache.clear();
+    FBlocks.clear();
+    FBlockUsed = FBlockSize = 0;
+}
+
+QStringView TtrackTextRenderer::Store(QStringView Text) {
+    constexpr qsizetype kBlock = 256 * 1024;
+    if (FBlockSize - FBlockUsed < Text.size()) {
+        FBlockSize = std::max(kBlock, Text.size());
+        FBlocks.push_back(std::make_unique_for_overwrite<QChar[]>(size_t(FBlockSize)));
+        FBlockUsed = 0;
+    }
+    QChar* at = FBlocks.back().get() + FBlockUsed;
+    std::copy(Text.begin(), Text.end(), at);
+    FBlockUsed += Text.size();
+    return QStringView(at, Text.size());
+}
+
+QStringView TtrackTextRenderer::Text(const TaudioTag& Tag) {
+    std::weak_ptr<const TaudioTag> owner = Tag.weak_from_this();
     auto it = FCache.find(&Tag);
     if (it != FCache.end()) {
-        if (!it->second.Owner.owner_before(Tag.weak_from_this()) &&
-            !Tag.weak_from_this().owner_before(it->second.Owner) && !it->second.Owner.expired())
+        // The same tag object still alive: not a later tag at a freed address.
+        if (!it->second.Owner.expired() && !it->second.Owner.owner_before(owner) &&
+            !owner.owner_before(it->second.Owner))
             return it->second.Text;
         FCache.erase(it);
     }
-    std::weak_ptr<const TaudioTag> owner = Tag.weak_from_this();
-    // Tags not held by a shared pointer cannot be told apart from a later
-    // tag at the same address: they get a fresh text every time.
-    if (owner.expired()) {
-        static thread_local QString scratch;
-        scratch = Render(&Tag);
-        return scratch;
-    }
-    return FCache.emplace(&Tag, Tentry{std::move(owner), Render(&Tag)}).first->second.Text;
+    static thread_local QString buffer;
+    if (!(FTokenized && OnePass(Tag, buffer))) buffer = Render(&Tag);
+    // A tag not held by a shared pointer cannot be told apart from a later
+    // tag at the same address: its text is not kept.
+    if (owner.expired()) return buffer;
+    return FCache.emplace(&Tag, Tentry{std::move(owner), Store(buffer)}).first->second.Text;
 }
 
 // ---- Captions

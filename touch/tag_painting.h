@@ -65,6 +65,10 @@ void UpdateTrackRenderedText(TaudioTag& Tag, const QString& Format, const TfontC
 // and each track's text is kept until the settings change or the track is
 // invalidated. A cached text belongs to the tag object it was made for; a
 // tag that is gone (or a new tag at the same address) is rendered afresh.
+// Cached texts live in large shared blocks (one allocation per many
+// tracks); a view of one is valid until the next Setup, Clear or the
+// renderer's end (for a tag not held by a shared pointer, which is never
+// kept, until the next Text).
 class TtrackTextRenderer {
 public:
     struct Tsettings {
@@ -85,16 +89,18 @@ public:
     // Rendered without the cache.
     QString Render(const TaudioTag* Tag) const;
     // Rendered once per tag, then from the cache.
-    const QString& Text(const TaudioTag& Tag);
+    QStringView Text(const TaudioTag& Tag);
     void Invalidate(const TaudioTag& Tag) { FCache.erase(&Tag); }
-    void Clear() { FCache.clear(); }
+    void Clear();
     int CachedCount() const { return int(FCache.size()); }
 
 private:
     struct Tentry {
         std::weak_ptr<const TaudioTag> Owner;
-        QString Text;
+        QStringView Text;
     };
+    // A copy of Text in the blocks.
+    QStringView Store(QStringView Text);
     Tsettings FSettings;
     // The format cut into literal text, value tags and font tags, when it
     // has no extra-field or run-time tags and every "<" closes before the
@@ -106,11 +112,15 @@ private:
         QString Text;  // literal, or the tag's parameter
         QString Whole;  // the tag as written
     };
+    // Into Out (cleared first); false when the track needs the step-by-step fill.
     bool OnePass(const TaudioTag& Tag, QString& Out) const;
     QString FFontTags[11];
     std::vector<Ttoken> FTokens;
     bool FTokenized = false;
     std::unordered_map<const TaudioTag*, Tentry> FCache;
+    std::vector<std::unique_ptr<QChar[]>> FBlocks;
+    qsizetype FBlockUsed = 0;
+    qsizetype FBlockSize = 0;
 };
 
 // ---- Tree-node captions (HTML-like, for the tree painters)

@@ -100,7 +100,7 @@ void TouchListSheet(Tsheet& S) {
             C.SetFont(fonts.Items().GetItem(1)->font());
             TtextMetrics metrics = C.TextMetrics();
             C.SetFont(fonts.Items().GetItem(0)->font());
-            const QString text = renderer.Text(*tracks[size_t(Index)]);
+            const QString text = renderer.Text(*tracks[size_t(Index)]).toString();
             const bool dark = St & lisSelected;
             DrawHTMLText(text, r, C, &fonts, metrics, DT_LEFT, greyed || dark, greyed ? Disabled : Background);
         };

@@ -128,28 +128,36 @@ TEST(TrackText, RendererCachesPerTag) {
     TtrackTextRenderer renderer({"<TI>", &fonts, false, false, 1, ""});
     auto a = MakeTag("A");
     auto b = MakeTag("B");
-    EXPECT_EQ(renderer.Text(*a), "A");
-    EXPECT_EQ(renderer.Text(*b), "B");
+    EXPECT_EQ(renderer.Text(*a).toString(), "A");
+    EXPECT_EQ(renderer.Text(*b).toString(), "B");
     EXPECT_EQ(renderer.CachedCount(), 2);
     a->SetTitle("A2");
-    EXPECT_EQ(renderer.Text(*a), "A");  // kept until invalidated
+    EXPECT_EQ(renderer.Text(*a).toString(), "A");  // kept until invalidated
     renderer.Invalidate(*a);
-    EXPECT_EQ(renderer.Text(*a), "A2");
+    EXPECT_EQ(renderer.Text(*a).toString(), "A2");
     // A gone tag's text is not handed to a new tag at the same place.
     const TaudioTag* old = b.get();
     b.reset();
     auto c = std::make_shared<TaudioTag>();
     c->SetTitle("C");
     if (c.get() == old) {
-        EXPECT_EQ(renderer.Text(*c), "C");
+        EXPECT_EQ(renderer.Text(*c).toString(), "C");
     }
-    EXPECT_EQ(renderer.Text(*c), "C");
+    EXPECT_EQ(renderer.Text(*c).toString(), "C");
     TaudioTag unshared;
     unshared.SetTitle("U");
-    EXPECT_EQ(renderer.Text(unshared), "U");
+    EXPECT_EQ(renderer.Text(unshared).toString(), "U");
+    // Texts spread over several blocks stay where they were put.
+    std::vector<TaudioTagPtr> many;
+    std::vector<QStringView> views;
+    for (int i = 0; i < 3000; ++i) {
+        many.push_back(MakeTag(QString(i % 7 == 0 ? 300 : 100, QChar('a' + i % 26)) + QString::number(i)));
+        views.push_back(renderer.Text(*many.back()));
+    }
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(views[size_t(i)], many[size_t(i)]->Title()) << i;
     renderer.Setup({"<AR>", &fonts, false, false, 1, "?"});
     EXPECT_EQ(renderer.CachedCount(), 0);
-    EXPECT_EQ(renderer.Text(*a), "?");
+    EXPECT_EQ(renderer.Text(*a).toString(), "?");
 }
 
 TEST(TrackText, RendererGivesTheStepByStepResult) {
