@@ -62,13 +62,15 @@ struct TtrackList : TjaxoListBox {
         OnPaintSelBG = [](TcustomJaxoListBox*, const QRect& R, TCanvas& C) {
             C.Painter()->fillRect(R, QColor(40, 90, 200));
         };
-        OnPaintItem = [this](TcustomJaxoListBox*, int Index, const QRect& R, TCanvas& C, TjaxoListItemState) {
+        OnPaintItem = [this](TcustomJaxoListBox*, int Index, const QRect& R, TCanvas& C,
+                             TjaxoListItemState) {
             QRect r = R.adjusted(8, 0, -8, 0);
             C.SetFont(TFontData{"Arial", 12, clWhite, {}});
             C.DrawText(Texts[size_t(Index)], r, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         };
         Texts.reserve(kRows);
-        for (int i = 0; i < kRows; ++i) Texts.push_back(QString("%1. Track title %2").arg(i + 1).arg(i));
+        for (int i = 0; i < kRows; ++i)
+            Texts.push_back(QString("%1. Track title %2").arg(i + 1).arg(i));
     }
     std::vector<QString> Texts;
 };
@@ -90,7 +92,8 @@ void BM_ScrollOnePage(benchmark::State& State) {
     list.SetTopIndex(kRows / 2);
     int step = list.GetVisibleRowCount();
     for (auto _ : State) {
-        if (list.TopIndex() + step > list.GetMaxTopIndex() || list.TopIndex() - step < 0) step = -step;
+        if (list.TopIndex() + step > list.GetMaxTopIndex() || list.TopIndex() - step < 0)
+            step = -step;
         list.SetTopIndex(list.TopIndex() + step);
         benchmark::DoNotOptimize(list.Render());
     }

@@ -24,7 +24,8 @@ QString TformatStringCollection::GetFormatByKey(const QString& Key) const {
 
 QString TformatStringCollection::GetFormatByName(const QString& Name) const {
     for (int i = 0; i < Count(); ++i)
-        if (Items(i)->NiceName().compare(Name, Qt::CaseInsensitive) == 0) return Items(i)->formatString();
+        if (Items(i)->NiceName().compare(Name, Qt::CaseInsensitive) == 0)
+            return Items(i)->formatString();
     return QString();
 }
 

@@ -15,7 +15,8 @@ class TformatStringContainer;
 
 class TformatStringItem : public TPersistent {
 public:
-    explicit TformatStringItem(TformatStringCollection* Collection = nullptr) : FCollection(Collection) {}
+    explicit TformatStringItem(TformatStringCollection* Collection = nullptr)
+        : FCollection(Collection) {}
 
     TformatStringCollection* Collection() const { return FCollection; }
     const QString& formatString() const { return FFormatString; }
@@ -37,8 +38,9 @@ private:
     QString FNiceName;
 };
 
-class TformatStringCollection : public TPersistent,
-                                public TownedCollection<TformatStringItem, TformatStringCollection> {
+class TformatStringCollection
+    : public TPersistent,
+      public TownedCollection<TformatStringItem, TformatStringCollection> {
 public:
     explicit TformatStringCollection(TformatStringContainer* Owner = nullptr) : FOwner(Owner) {}
 

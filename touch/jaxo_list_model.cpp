@@ -207,7 +207,8 @@ int TjaxoListModel::ButtonAtPos(int X, int Y) {
 
 std::vector<QRect> TjaxoListModel::ButtonRects() {
     std::vector<QRect> rects;
-    if (!FButtonsShown || FItemIndex < FTopIndex || FItemIndex > GetLastVisibleIndex()) return rects;
+    if (!FButtonsShown || FItemIndex < FTopIndex || FItemIndex > GetLastVisibleIndex())
+        return rects;
     const int y = (GetButtonRow() - FTopIndex) * FItemHeight;
     const int count = std::min(GetButtonCount(), 64);
     for (int i = 0; i < count; ++i) {
@@ -246,7 +247,8 @@ void TjaxoListModel::MouseDown(int X, int Y, TlistModifiers Mods) {
                 for (int i = old; i != FItemIndex; i += step)
                     if (size_t(i) < FSelection.size()) FSelection[size_t(i)] = true;
             }
-            if (Mods.Ctrl && FWasSelected && row == FItemIndex && size_t(FItemIndex) < FSelection.size())
+            if (Mods.Ctrl && FWasSelected && row == FItemIndex &&
+                size_t(FItemIndex) < FSelection.size())
                 FSelection[size_t(FItemIndex)] = false;
         } else if (!(MultiSelect && SingleClickMultiSelect)) {
             ClearSelection();
@@ -291,7 +293,8 @@ bool TjaxoListModel::Click() {
 
 bool TjaxoListModel::DblClickAllowed() {
     if (GetButtonCount() == 0) return true;
-    return FPressPoint.x() < Width() - FItemHeight && ButtonAtPos(FPressPoint.x(), FPressPoint.y()) < 0;
+    return FPressPoint.x() < Width() - FItemHeight &&
+           ButtonAtPos(FPressPoint.x(), FPressPoint.y()) < 0;
 }
 
 void TjaxoListModel::MouseMove(int X, int Y, bool LeftDown) {
@@ -302,7 +305,8 @@ void TjaxoListModel::MouseMove(int X, int Y, bool LeftDown) {
             FDragScrolled = true;
             const int target = FPressTopIndex - rows;
             const int page = GetVisibleRowCount();
-            if (target >= FPressTopIndex - page && target <= FPressTopIndex + page) SetTopIndex(target);
+            if (target >= FPressTopIndex - page && target <= FPressTopIndex + page)
+                SetTopIndex(target);
         }
     }
 }
@@ -356,16 +360,26 @@ void TjaxoListModel::KeyDown(int Key, TlistModifiers Mods) {
                 DoSetItemIndex(target);
             break;
         }
-        case VK_NEXT: DoSetItemIndex(page > 0 ? FItemIndex + page : FItemIndex + 1); break;
-        case VK_PRIOR: DoSetItemIndex(page > 0 ? std::max(FItemIndex - page, 0) : 0); break;
-        case VK_END: DoSetItemIndex(FItemCount - 1); break;
-        case VK_HOME: DoSetItemIndex(0); break;
-        default: break;
+        case VK_NEXT:
+            DoSetItemIndex(page > 0 ? FItemIndex + page : FItemIndex + 1);
+            break;
+        case VK_PRIOR:
+            DoSetItemIndex(page > 0 ? std::max(FItemIndex - page, 0) : 0);
+            break;
+        case VK_END:
+            DoSetItemIndex(FItemCount - 1);
+            break;
+        case VK_HOME:
+            DoSetItemIndex(0);
+            break;
+        default:
+            break;
     }
     if ((Key == VK_PRIOR || Key == VK_NEXT || Key == VK_HOME || Key == VK_END) && MultiSelect &&
         Mods.Shift && old >= 0 && FItemIndex >= 0) {
         const int from = std::min(old, FItemIndex), to = std::max(old, FItemIndex);
-        for (int i = from; i <= to && size_t(i) < FSelection.size(); ++i) FSelection[size_t(i)] = true;
+        for (int i = from; i <= to && size_t(i) < FSelection.size(); ++i)
+            FSelection[size_t(i)] = true;
     }
     if ((Key == 65 || Key == 97) && Mods.Ctrl && MultiSelect) {
         std::fill(FSelection.begin(), FSelection.end(), true);
@@ -393,11 +407,13 @@ std::vector<TlistRowPaint> TjaxoListModel::VisibleRows(int Inset) const {
     std::vector<TlistRowPaint> rows;
     if (FItemCount <= 0) return rows;
     const int drop = FDropPoint.x() > kNoDropPoint ? ItemAtPos(FDropPoint.x(), FDropPoint.y()) : -2;
-    for (int i = std::max(FTopIndex, 0), y = 0; i < FItemCount && y < Height(); ++i, y += FItemHeight) {
+    for (int i = std::max(FTopIndex, 0), y = 0; i < FItemCount && y < Height();
+         ++i, y += FItemHeight) {
         TjaxoListItemState state = GetSelected(i) ? lisSelected : 0;
         if (i == FItemIndex) state |= lisFocused;
         if (i == drop) state |= lisDropTarget;
-        rows.push_back({i, QRect(QPoint(Inset, y), QPoint(Width() - Inset - 1, y + FItemHeight - 1)), state});
+        rows.push_back(
+            {i, QRect(QPoint(Inset, y), QPoint(Width() - Inset - 1, y + FItemHeight - 1)), state});
     }
     return rows;
 }

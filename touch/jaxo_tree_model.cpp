@@ -80,7 +80,8 @@ void TjaxoTreeModel::ExpandSelected(bool Toggle, bool Value) {
                 if (node->Children().GetVisibleCount() >= rows) {
                     DoSetTopIndex(row);
                 } else {
-                    const int last = RowOfNode(node->Children().GetNode(node->Children().GetCount() - 1));
+                    const int last =
+                        RowOfNode(node->Children().GetNode(node->Children().GetCount() - 1));
                     if (last >= 0 && last - FTopIndex >= rows) ScrollIntoViewBottom(last);
                 }
             }

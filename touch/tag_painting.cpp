@@ -24,11 +24,13 @@ namespace {
 constexpr int kMaxTrackTextLength = 65536;
 
 // "<" + Name (ignoring case) at or after From, and the first ">" after it.
-bool FindTag(const QString& Text, QLatin1String Name, qsizetype From, qsizetype& Start, qsizetype& Close) {
+bool FindTag(const QString& Text, QLatin1String Name, qsizetype From, qsizetype& Start,
+             qsizetype& Close) {
     for (;;) {
         Start = Text.indexOf(QLatin1Char('<'), From);
         if (Start < 0) return false;
-        if (QStringView(Text).mid(Start + 1, Name.size()).compare(Name, Qt::CaseInsensitive) == 0) break;
+        if (QStringView(Text).mid(Start + 1, Name.size()).compare(Name, Qt::CaseInsensitive) == 0)
+            break;
         From = Start + 1;
     }
     Close = Text.indexOf(QLatin1Char('>'), Start + 1 + Name.size());
@@ -36,7 +38,8 @@ bool FindTag(const QString& Text, QLatin1String Name, qsizetype From, qsizetype&
 }
 
 // The parameter: from one character after the name up to the ">".
-QStringView TagParameter(const QString& Text, qsizetype Start, qsizetype Close, qsizetype NameLength) {
+QStringView TagParameter(const QString& Text, qsizetype Start, qsizetype Close,
+                         qsizetype NameLength) {
     const qsizetype from = Start + 1 + NameLength + 1;
     return from < Close ? QStringView(Text).mid(from, Close - from) : QStringView();
 }
@@ -67,7 +70,8 @@ void ReplaceEveryTag(QString& Text, QLatin1String Name, const QString& Value) {
 
 // Every occurrence of Tag (ignoring case) in one pass; returns the
 // position just past the replacement of the occurrence at First.
-qsizetype ReplaceEveryText(QString& Text, const QString& Tag, const QString& Value, qsizetype First) {
+qsizetype ReplaceEveryText(QString& Text, const QString& Tag, const QString& Value,
+                           qsizetype First) {
     QString out;
     qsizetype pos = 0, after = First;
     for (qsizetype at = Text.indexOf(Tag, 0, Qt::CaseInsensitive); at >= 0;
@@ -120,7 +124,8 @@ QString FontTagFor(const TfontContainer* Fonts, const QString& Mask) {
 }
 
 void FontTags(const TfontContainer* Fonts, QString (&Tags)[11]) {
-    for (int i = 0; i < 11; ++i) Tags[i] = FontTagFor(Fonts, i == 9 ? QStringLiteral("FXT") : QString(kFontTagNames[i]));
+    for (int i = 0; i < 11; ++i)
+        Tags[i] = FontTagFor(Fonts, i == 9 ? QStringLiteral("FXT") : QString(kFontTagNames[i]));
 }
 
 QString RenderFonts(QString Text, const QString (&Tags)[11], bool ConvertBreaks) {
@@ -151,13 +156,15 @@ QString ConvertDisplayFormatCodes(const QString& Format, bool NoStars) {
         const char* Code;
         const char* Tags;
     } codes[] = {
-        {"%1", "<FAR><AR><FCH>"}, {"%2", "<FTI><TI><FCH>"}, {"%3", "<FAL><AL><FCH>"},
-        {"%4", "<FYR><YR><FCH>"}, {"%5", "<FGE><GE><FCH>"}, {"%6", "<FTN><TN><FCH>"},
-        {"%9", "<FCOM><CO><FCH>"}, {"%c", "\r\n"},         {"%t", "<FDU><DU><FCH>"},
+        {"%1", "<FAR><AR><FCH>"},  {"%2", "<FTI><TI><FCH>"}, {"%3", "<FAL><AL><FCH>"},
+        {"%4", "<FYR><YR><FCH>"},  {"%5", "<FGE><GE><FCH>"}, {"%6", "<FTN><TN><FCH>"},
+        {"%9", "<FCOM><CO><FCH>"}, {"%c", "\r\n"},           {"%t", "<FDU><DU><FCH>"},
     };
     QString text = Format;
-    for (const auto& c : codes) text.replace(QLatin1String(c.Code), QLatin1String(c.Tags), Qt::CaseSensitive);
-    text.replace(QLatin1String("%*"), NoStars ? QString() : QStringLiteral("<RA>"), Qt::CaseSensitive);
+    for (const auto& c : codes)
+        text.replace(QLatin1String(c.Code), QLatin1String(c.Tags), Qt::CaseSensitive);
+    text.replace(QLatin1String("%*"), NoStars ? QString() : QStringLiteral("<RA>"),
+                 Qt::CaseSensitive);
     return text;
 }
 
@@ -170,10 +177,13 @@ QString FillTrackTagValues(const TaudioTag& Tag, const QString& Format, bool Use
     QString text = Format;
     if (!text.contains(QLatin1Char('<'))) return text;
     ReplaceFirstTag(text, QLatin1String("TI"), Tag.Title());
-    ReplaceFirstTag(text, QLatin1String("AR"), Tag.Artist().isEmpty() ? UnknownArtist : Tag.Artist());
+    ReplaceFirstTag(text, QLatin1String("AR"),
+                    Tag.Artist().isEmpty() ? UnknownArtist : Tag.Artist());
     ReplaceFirstTag(text, QLatin1String("DU"), SecondsToMinSec(Tag.Duration()));
-    ReplaceFirstTag(text, QLatin1String("TN"),
-                    NumberText(UseDisplayNumber ? int64_t(Tag.DisplayNumber()) : int64_t(Tag.TrackNo()), NumberWidth));
+    ReplaceFirstTag(
+        text, QLatin1String("TN"),
+        NumberText(UseDisplayNumber ? int64_t(Tag.DisplayNumber()) : int64_t(Tag.TrackNo()),
+                   NumberWidth));
     ReplaceFirstTag(text, QLatin1String("AL"), Tag.Album());
     ReplaceFirstTag(text, QLatin1String("GE"), Tag.GenreString());
     ReplaceFirstTag(text, QLatin1String("CO"), Tag.Comment());
@@ -214,18 +224,21 @@ QString FillTrackTagValues(const TaudioTag& Tag, const QString& Format, bool Use
 QString RenderTrackText(const TaudioTag* Tag, const QString& Format, const TfontContainer* Fonts,
                         bool ConvertBreaks, bool UseDisplayNumber, int NumberWidth,
                         const QString& UnknownArtist) {
-    TtrackTextRenderer renderer({Format, Fonts, ConvertBreaks, UseDisplayNumber, NumberWidth, UnknownArtist});
+    TtrackTextRenderer renderer(
+        {Format, Fonts, ConvertBreaks, UseDisplayNumber, NumberWidth, UnknownArtist});
     return renderer.Render(Tag);
 }
 
-void UpdateTrackPlainText(TaudioTag& Tag, const QString& Format, bool UseDisplayNumber, int NumberWidth,
-                          const QString& UnknownArtist) {
-    Tag.SetDisplayText(FillTrackTagValues(Tag, Format, UseDisplayNumber, NumberWidth, UnknownArtist));
+void UpdateTrackPlainText(TaudioTag& Tag, const QString& Format, bool UseDisplayNumber,
+                          int NumberWidth, const QString& UnknownArtist) {
+    Tag.SetDisplayText(
+        FillTrackTagValues(Tag, Format, UseDisplayNumber, NumberWidth, UnknownArtist));
 }
 
 void UpdateTrackRenderedText(TaudioTag& Tag, const QString& Format, const TfontContainer* Fonts,
                              bool UseDisplayNumber, int NumberWidth, const QString& UnknownArtist) {
-    Tag.SetDisplayText(RenderTrackText(&Tag, Format, Fonts, true, UseDisplayNumber, NumberWidth, UnknownArtist));
+    Tag.SetDisplayText(
+        RenderTrackText(&Tag, Format, Fonts, true, UseDisplayNumber, NumberWidth, UnknownArtist));
 }
 
 // ---- TtrackTextRenderer
@@ -233,8 +246,9 @@ void UpdateTrackRenderedText(TaudioTag& Tag, const QString& Format, const TfontC
 namespace {
 // Value tags in the order the fill takes them.
 const QLatin1String kValueTagNames[10] = {
-    QLatin1String("TI"), QLatin1String("AR"), QLatin1String("DU"), QLatin1String("TN"), QLatin1String("AL"),
-    QLatin1String("GE"), QLatin1String("CO"), QLatin1String("YR"), QLatin1String("BR"), QLatin1String("RA"),
+    QLatin1String("TI"), QLatin1String("AR"), QLatin1String("DU"), QLatin1String("TN"),
+    QLatin1String("AL"), QLatin1String("GE"), QLatin1String("CO"), QLatin1String("YR"),
+    QLatin1String("BR"), QLatin1String("RA"),
 };
 constexpr int kValueBR = 8;
 
@@ -292,7 +306,8 @@ void TtrackTextRenderer::Setup(const Tsettings& Settings) {
 
 bool TtrackTextRenderer::OnePass(const TaudioTag& Tag, QString& Out) const {
     const QString& artist = Tag.Artist().isEmpty() ? FSettings.UnknownArtist : Tag.Artist();
-    for (const QString* text : {&Tag.Title(), &artist, &Tag.Album(), &Tag.GenreString(), &Tag.Comment(), &Tag.Date()})
+    for (const QString* text :
+         {&Tag.Title(), &artist, &Tag.Album(), &Tag.GenreString(), &Tag.Comment(), &Tag.Date()})
         if (text->contains(QLatin1Char('<'))) return false;
     Out.resize(0);
     QString& Out2 = Out;
@@ -317,19 +332,38 @@ bool TtrackTextRenderer::OnePass(const TaudioTag& Tag, QString& Out) const {
         }
         used |= 1u << t.Name;
         switch (t.Name) {
-            case 0: Out2 += Tag.Title(); break;
-            case 1: Out2 += artist; break;
-            case 2: Out2 += SecondsToMinSec(Tag.Duration()); break;
-            case 3:
-                Out2 += NumberText(FSettings.UseDisplayNumber ? int64_t(Tag.DisplayNumber()) : int64_t(Tag.TrackNo()),
-                                  FSettings.NumberWidth);
+            case 0:
+                Out2 += Tag.Title();
                 break;
-            case 4: Out2 += Tag.Album(); break;
-            case 5: Out2 += Tag.GenreString(); break;
-            case 6: Out2 += Tag.Comment(); break;
-            case 7: Out2 += YearOf(Tag.Date()); break;
-            case 8: Out2 += QLatin1Char('\r'); break;
-            default: Out2 += RatingTag(Tag); break;
+            case 1:
+                Out2 += artist;
+                break;
+            case 2:
+                Out2 += SecondsToMinSec(Tag.Duration());
+                break;
+            case 3:
+                Out2 += NumberText(FSettings.UseDisplayNumber ? int64_t(Tag.DisplayNumber())
+                                                              : int64_t(Tag.TrackNo()),
+                                   FSettings.NumberWidth);
+                break;
+            case 4:
+                Out2 += Tag.Album();
+                break;
+            case 5:
+                Out2 += Tag.GenreString();
+                break;
+            case 6:
+                Out2 += Tag.Comment();
+                break;
+            case 7:
+                Out2 += YearOf(Tag.Date());
+                break;
+            case 8:
+                Out2 += QLatin1Char('\r');
+                break;
+            default:
+                Out2 += RatingTag(Tag);
+                break;
         }
         Out2 += t.Text;
     }
@@ -340,8 +374,8 @@ QString TtrackTextRenderer::Render(const TaudioTag* Tag) const {
     QString fast;
     if (Tag && FTokenized && OnePass(*Tag, fast)) return QString(fast.constData(), fast.size());
     const QString filled =
-        Tag ? FillTrackTagValues(*Tag, FSettings.Format, FSettings.UseDisplayNumber, FSettings.NumberWidth,
-                                 FSettings.UnknownArtist)
+        Tag ? FillTrackTagValues(*Tag, FSettings.Format, FSettings.UseDisplayNumber,
+                                 FSettings.NumberWidth, FSettings.UnknownArtist)
             : FSettings.Format;
     return RenderFonts(filled, FFontTags, FSettings.ConvertBreaks);
 }
@@ -391,15 +425,16 @@ QString FduTag(const TfontContainer* Fonts) {
 }
 }  // namespace
 
-QString FormatArtistCaption(const TaudioTagListList& Artist, const QString& Name, const QString& Extra,
-                            bool Emphasis, const TfontContainer* Fonts) {
+QString FormatArtistCaption(const TaudioTagListList& Artist, const QString& Name,
+                            const QString& Extra, bool Emphasis, const TfontContainer* Fonts) {
     const int albums = Artist.GetCount();
-    return ItemTag(Fonts, Emphasis ? 1 : 0) + Name + " " + FduTag(Fonts) + "(" + QString::number(albums) + " " +
-           Plural(albums, "Album") + Extra + ")";
+    return ItemTag(Fonts, Emphasis ? 1 : 0) + Name + " " + FduTag(Fonts) + "(" +
+           QString::number(albums) + " " + Plural(albums, "Album") + Extra + ")";
 }
 
 QString FormatArtistTracksCaption(const TaudioTagListList& Artist, const QString& Name,
-                                  const QString& Extra, bool Emphasis, const TfontContainer* Fonts) {
+                                  const QString& Extra, bool Emphasis,
+                                  const TfontContainer* Fonts) {
     const int albums = Artist.GetCount();
     const int tracks = Artist.GetTagCount();
     QString counts;
@@ -408,40 +443,45 @@ QString FormatArtistTracksCaption(const TaudioTagListList& Artist, const QString
            QString::number(tracks) + " " + Plural(tracks, "Track") + Extra + ")";
 }
 
-QString FormatCompilationCaption(const TaudioTagListList& Group, const QString& Name, const QString& Extra,
-                                 bool NewLine, const TfontContainer* Fonts, bool ShowAlbums) {
+QString FormatCompilationCaption(const TaudioTagListList& Group, const QString& Name,
+                                 const QString& Extra, bool NewLine, const TfontContainer* Fonts,
+                                 bool ShowAlbums) {
     const int albums = Group.GetCount();
     const int tracks = Group.GetTagCount();
     QString counts;
-    if (albums > 0 && ShowAlbums) counts = QString::number(albums) + " " + Plural(albums, "Album") + ", ";
-    return FontTagFor(Fonts, QStringLiteral("FAR")) + Name + Sep(NewLine, " ") + FduTag(Fonts) + "(" + counts +
-           QString::number(tracks) + " " + Plural(tracks, "Track") + Extra + ")";
+    if (albums > 0 && ShowAlbums)
+        counts = QString::number(albums) + " " + Plural(albums, "Album") + ", ";
+    return FontTagFor(Fonts, QStringLiteral("FAR")) + Name + Sep(NewLine, " ") + FduTag(Fonts) +
+           "(" + counts + QString::number(tracks) + " " + Plural(tracks, "Track") + Extra + ")";
 }
 
 QString FormatAlbumCaption(const TaudioTagList& Album, const QString& Name, const QString& Extra,
                            bool NewLine, const TfontContainer* Fonts) {
     const int tracks = Album.GetCount();
     const int64_t total = Album.GetTotalDuration();
-    return FontTagFor(Fonts, QStringLiteral("FAL")) + Name + Sep(NewLine, " ") + FduTag(Fonts) + "(" +
-           QString::number(tracks) + " " + Plural(tracks, "Track") + " [" +
-           QString::asprintf("%lld:%2.2lld", qlonglong(total / 60), qlonglong(total % 60)) + Extra + "])";
+    return FontTagFor(Fonts, QStringLiteral("FAL")) + Name + Sep(NewLine, " ") + FduTag(Fonts) +
+           "(" + QString::number(tracks) + " " + Plural(tracks, "Track") + " [" +
+           QString::asprintf("%lld:%2.2lld", qlonglong(total / 60), qlonglong(total % 60)) + Extra +
+           "])";
 }
 
 QString FormatQueryCaption(const QString& QueryName, const TfontContainer* Fonts, int FontIndex) {
-    const QString font = FontIndex < 0 ? FontTagFor(Fonts, QStringLiteral("FAR")) : ItemTag(Fonts, FontIndex);
+    const QString font =
+        FontIndex < 0 ? FontTagFor(Fonts, QStringLiteral("FAR")) : ItemTag(Fonts, FontIndex);
     return font + QueryName;
 }
 
-QString FormatTagListCaption(const TaudioTagList& List, bool ShowDuration, const TfontContainer* Fonts,
-                             bool NewLine, int FontIndex) {
-    const QString font = FontIndex < 0 ? FontTagFor(Fonts, QStringLiteral("FAR")) : ItemTag(Fonts, FontIndex);
+QString FormatTagListCaption(const TaudioTagList& List, bool ShowDuration,
+                             const TfontContainer* Fonts, bool NewLine, int FontIndex) {
+    const QString font =
+        FontIndex < 0 ? FontTagFor(Fonts, QStringLiteral("FAR")) : ItemTag(Fonts, FontIndex);
     const int tracks = List.GetCount();
-    QString text = font + List.Title() + " " + Sep(NewLine, "") + FduTag(Fonts) + "(" + QString::number(tracks) +
-                   " " + Plural(tracks, "Track");
+    QString text = font + List.Title() + " " + Sep(NewLine, "") + FduTag(Fonts) + "(" +
+                   QString::number(tracks) + " " + Plural(tracks, "Track");
     if (ShowDuration) {
         const int64_t total = List.GetTotalDuration();
-        text += QString::asprintf(" [%lld:%2.2lld:%2.2lld]", qlonglong(total / 3600), qlonglong(total % 3600 / 60),
-                                  qlonglong(total % 60));
+        text += QString::asprintf(" [%lld:%2.2lld:%2.2lld]", qlonglong(total / 3600),
+                                  qlonglong(total % 3600 / 60), qlonglong(total % 60));
     }
     return text + ")";
 }
@@ -467,7 +507,8 @@ void ApplyOverride(TgradientRectParameters& Params, const TlistPaintStyle& Style
 
 void DrawParams(TCanvas& Canvas, const QRect& Rect, const TgradientRectParameters& Params) {
     if (!Canvas.Painter()) return;
-    TjaxoGDI(*Canvas.Painter()).DrawGradientRect(Rect.x(), Rect.y(), Rect.width(), Rect.height(), Params);
+    TjaxoGDI(*Canvas.Painter())
+        .DrawGradientRect(Rect.x(), Rect.y(), Rect.width(), Rect.height(), Params);
 }
 
 }  // namespace
@@ -491,7 +532,8 @@ void PaintSelectionRect(const QRect& Rect, TCanvas& Canvas, const TlistPaintStyl
     DrawParams(Canvas, Rect, *CreateSelectionGradient(Style));
 }
 
-void PaintModBackground(TColor ListColor, const QRect& Rect, TCanvas& Canvas, const TlistPaintStyle& Style) {
+void PaintModBackground(TColor ListColor, const QRect& Rect, TCanvas& Canvas,
+                        const TlistPaintStyle& Style) {
     if (!Style.AlternateRows) return;
     TgradientRectParameters params;
     const uint32_t base = ColorToARGB(ListColor, 255);
@@ -528,9 +570,11 @@ void PaintDropDownButton(TjaxoListModel& List, const QRect& Rect, TCanvas& Canva
     DrawParams(Canvas, r, *params);
     r.adjust(7, 7, -7, -7);
     if (r.width() <= 0 || r.height() <= 0) return;
-    const double left = r.left(), top = r.top(), right = r.left() + r.width(), bottom = r.top() + r.height();
+    const double left = r.left(), top = r.top(), right = r.left() + r.width(),
+                 bottom = r.top() + r.height();
     QPolygonF triangle;
-    triangle << QPointF(left, top + 1) << QPointF(right, top + 1) << QPointF(left + (right - left) / 2.0, bottom - 1);
+    triangle << QPointF(left, top + 1) << QPointF(right, top + 1)
+             << QPointF(left + (right - left) / 2.0, bottom - 1);
     QPainter& p = *Canvas.Painter();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

@@ -56,8 +56,8 @@ QString RenderTrackText(const TaudioTag* Tag, const QString& Format, const Tfont
                         const QString& UnknownArtist);
 // FillTrackTagValues, resp. RenderTrackText with ConvertBreaks, into the
 // tag's DisplayText.
-void UpdateTrackPlainText(TaudioTag& Tag, const QString& Format, bool UseDisplayNumber, int NumberWidth,
-                          const QString& UnknownArtist);
+void UpdateTrackPlainText(TaudioTag& Tag, const QString& Format, bool UseDisplayNumber,
+                          int NumberWidth, const QString& UnknownArtist);
 void UpdateTrackRenderedText(TaudioTag& Tag, const QString& Format, const TfontContainer* Fonts,
                              bool UseDisplayNumber, int NumberWidth, const QString& UnknownArtist);
 
@@ -107,9 +107,9 @@ private:
     // next: a track whose texts hold no "<" is then filled in one pass with
     // the same result as the step-by-step fill.
     struct Ttoken {
-        int Kind;  // 0 literal, 1 value tag, 2 font tag
-        int Name;  // index of the value or font tag
-        QString Text;  // literal, or the tag's parameter
+        int Kind;       // 0 literal, 1 value tag, 2 font tag
+        int Name;       // index of the value or font tag
+        QString Text;   // literal, or the tag's parameter
         QString Whole;  // the tag as written
     };
     // Into Out (cleared first); false when the track needs the step-by-step fill.
@@ -125,18 +125,19 @@ private:
 
 // ---- Tree-node captions (HTML-like, for the tree painters)
 
-QString FormatArtistCaption(const TaudioTagListList& Artist, const QString& Name, const QString& Extra,
-                            bool Emphasis, const TfontContainer* Fonts);
+QString FormatArtistCaption(const TaudioTagListList& Artist, const QString& Name,
+                            const QString& Extra, bool Emphasis, const TfontContainer* Fonts);
 QString FormatArtistTracksCaption(const TaudioTagListList& Artist, const QString& Name,
                                   const QString& Extra, bool Emphasis, const TfontContainer* Fonts);
-QString FormatCompilationCaption(const TaudioTagListList& Group, const QString& Name, const QString& Extra,
-                                 bool NewLine, const TfontContainer* Fonts, bool ShowAlbums);
+QString FormatCompilationCaption(const TaudioTagListList& Group, const QString& Name,
+                                 const QString& Extra, bool NewLine, const TfontContainer* Fonts,
+                                 bool ShowAlbums);
 QString FormatAlbumCaption(const TaudioTagList& Album, const QString& Name, const QString& Extra,
                            bool NewLine, const TfontContainer* Fonts);
 // FontIndex < 0: the FAR font, else the font of that item.
 QString FormatQueryCaption(const QString& QueryName, const TfontContainer* Fonts, int FontIndex);
-QString FormatTagListCaption(const TaudioTagList& List, bool ShowDuration, const TfontContainer* Fonts,
-                             bool NewLine, int FontIndex);
+QString FormatTagListCaption(const TaudioTagList& List, bool ShowDuration,
+                             const TfontContainer* Fonts, bool NewLine, int FontIndex);
 QString FormatNodeCaption(const QString& Text, const QString& Details, const TfontContainer* Fonts,
                           bool NewLine, bool Emphasis);
 
@@ -150,7 +151,8 @@ inline void PaintSelBackground(const QRect& Rect, TCanvas& Canvas, const TlistPa
 }
 // Alternate rows (only with AlternateRows): ListColor lightened by 10 % to
 // 15 %, top to bottom.
-void PaintModBackground(TColor ListColor, const QRect& Rect, TCanvas& Canvas, const TlistPaintStyle& Style);
+void PaintModBackground(TColor ListColor, const QRect& Rect, TCanvas& Canvas,
+                        const TlistPaintStyle& Style);
 void PaintMenuBackground(const QRect& Rect, TCanvas& Canvas, const TlistPaintStyle& Style);
 // MenuColor darkened by 20 %.
 void PaintMenuSelBackground(const QRect& Rect, TCanvas& Canvas, const TlistPaintStyle& Style);

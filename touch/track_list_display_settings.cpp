@@ -18,7 +18,8 @@ void TtagListDisplaySettings::SetDisplayTrackDetails(bool Value) {
 }
 
 void TtagListDisplaySettings::SetSortNoTrackNumbers(int Value) {
-    FSortNoTrackNumbers = Value >= tstTitle && Value <= tstiTunesID ? TaudioTagSortType(Value) : tstTrackTitle;
+    FSortNoTrackNumbers =
+        Value >= tstTitle && Value <= tstiTunesID ? TaudioTagSortType(Value) : tstTrackTitle;
     Changed();
 }
 

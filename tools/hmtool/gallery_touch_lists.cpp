@@ -58,18 +58,23 @@ TlistPaintStyle Style() {
 void TouchListSheet(Tsheet& S) {
     TtrackFonts fonts;
     const std::vector<TaudioTagPtr> tracks = {
-        Track("Waterloo", "Abba", 164, 1, "1974"),   Track("Song 2", "Blur", 122, 2, "1997"),
-        Track("Crossroads", "Cream", 254, 3, "1968"), Track("Thank You", "Dido", 218, 4, "1999"),
-        Track("Untitled", "", 125, 5, ""),           Track("Heroes", "David Bowie", 371, 6, "1977"),
-        Track("Parklife", "Blur", 185, 7, "1994"),    Track("Jolene", "Dolly Parton", 162, 8, "1973"),
+        Track("Waterloo", "Abba", 164, 1, "1974"),
+        Track("Song 2", "Blur", 122, 2, "1997"),
+        Track("Crossroads", "Cream", 254, 3, "1968"),
+        Track("Thank You", "Dido", 218, 4, "1999"),
+        Track("Untitled", "", 125, 5, ""),
+        Track("Heroes", "David Bowie", 371, 6, "1977"),
+        Track("Parklife", "Blur", 185, 7, "1994"),
+        Track("Jolene", "Dolly Parton", 162, 8, "1973"),
     };
     const TlistPaintStyle style = Style();
     const QString formats[2] = {"%6. %2 - %1  %t", "%2 (%4)%c%1"};
-    const char* titles[2] = {"\"%6. %2 - %1  %t\": row 1 selected, row 3 focused and selected, row 6 greyed",
-                             "\"%2 (%4)%c%1\": two lines, a long press added row 2, buttons open, drop on row 5"};
+    const char* titles[2] = {
+        "\"%6. %2 - %1  %t\": row 1 selected, row 3 focused and selected, row 6 greyed",
+        "\"%2 (%4)%c%1\": two lines, a long press added row 2, buttons open, drop on row 5"};
     for (int col = 0; col < 2; ++col) {
-        TtrackTextRenderer renderer({ConvertDisplayFormatCodes(formats[col], true), &fonts, true, false, 2,
-                                     "[no artist]"});
+        TtrackTextRenderer renderer(
+            {ConvertDisplayFormatCodes(formats[col], true), &fonts, true, false, 2, "[no artist]"});
         TjaxoListBox list;
         const int itemHeight = col == 0 ? 48 : 56;
         list.resize(480, itemHeight * 7 + itemHeight / 2);
@@ -84,11 +89,13 @@ void TouchListSheet(Tsheet& S) {
         list.OnPaintModBG = [&](TcustomJaxoListBox*, const QRect& R, TCanvas& C) {
             PaintModBackground(Surface, R, C, style);
         };
-        list.OnPaintItem = [&](TcustomJaxoListBox*, int Index, const QRect& R, TCanvas& C, TjaxoListItemState St) {
+        list.OnPaintItem = [&](TcustomJaxoListBox*, int Index, const QRect& R, TCanvas& C,
+                               TjaxoListItemState St) {
             const bool greyed = col == 0 && Index == 5;
             if (greyed) St |= lisGreyed;
             if (St & lisDropTarget) {
-                C.Painter()->fillRect(QRect(R.left(), R.bottom() - 2, R.width(), 3), ToQColor(Warning));
+                C.Painter()->fillRect(QRect(R.left(), R.bottom() - 2, R.width(), 3),
+                                      ToQColor(Warning));
             }
             if (St & lisFocused) {
                 C.Painter()->setPen(QPen(ToQColor(Text), 2));
@@ -102,7 +109,8 @@ void TouchListSheet(Tsheet& S) {
             C.SetFont(fonts.Items().GetItem(0)->font());
             const QString text = renderer.Text(*tracks[size_t(Index)]).toString();
             const bool dark = St & lisSelected;
-            DrawHTMLText(text, r, C, &fonts, metrics, DT_LEFT, greyed || dark, greyed ? Disabled : Background);
+            DrawHTMLText(text, r, C, &fonts, metrics, DT_LEFT, greyed || dark,
+                         greyed ? Disabled : Background);
         };
         list.Model().OnGetButtonCount = [](int& n) { n = 2; };
         list.OnPaintButton = [&](TcustomJaxoListBox*, int Button, const QRect& R, TCanvas& C) {
@@ -138,7 +146,8 @@ void TouchListSheet(Tsheet& S) {
         S.Painter().drawImage(left, 100, list.Render());
     }
     S.Label(QRect(16, 540, 980, 24),
-            "Track texts are the tag language filled per track (year in the FYR font; a track without artist "
+            "Track texts are the tag language filled per track (year in the FYR font; a track "
+            "without artist "
             "shows \"[no artist]\").",
             TextSmall, TextDim, DT_SINGLELINE);
 }
@@ -164,11 +173,14 @@ void TreeViewSheet(Tsheet& S) {
 
     TaudioTagList parklife, blurAlbum, waterloo;
     parklife.SetTitle("Parklife");
-    for (int i = 0; i < 16; ++i) parklife.AddTag(Track(qPrintable(QString("P%1").arg(i)), "Blur", 190 + i, i + 1, ""));
+    for (int i = 0; i < 16; ++i)
+        parklife.AddTag(Track(qPrintable(QString("P%1").arg(i)), "Blur", 190 + i, i + 1, ""));
     blurAlbum.SetTitle("Blur");
-    for (int i = 0; i < 14; ++i) blurAlbum.AddTag(Track(qPrintable(QString("B%1").arg(i)), "Blur", 200, i + 1, ""));
+    for (int i = 0; i < 14; ++i)
+        blurAlbum.AddTag(Track(qPrintable(QString("B%1").arg(i)), "Blur", 200, i + 1, ""));
     waterloo.SetTitle("Waterloo");
-    for (int i = 0; i < 10; ++i) waterloo.AddTag(Track(qPrintable(QString("W%1").arg(i)), "Abba", 170, i + 1, ""));
+    for (int i = 0; i < 10; ++i)
+        waterloo.AddTag(Track(qPrintable(QString("W%1").arg(i)), "Abba", 170, i + 1, ""));
 
     const char* captions[] = {"tap on Blur: its branch opens, the others close",
                               "Right key on the open Blur: focus moves to its first album"};
@@ -188,7 +200,8 @@ void TreeViewSheet(Tsheet& S) {
         blur->Text = FormatNodeCaption("Blur", "(2 Albums)", &fonts, false, false);
         blur->Children().Add()->Text = FormatAlbumCaption(parklife, "Parklife", "", false, &fonts);
         blur->Children().Add()->Text = FormatAlbumCaption(blurAlbum, "Blur", "", false, &fonts);
-        artists->Children().Add()->Text = FormatNodeCaption("Cream", "(1 Album)", &fonts, false, false);
+        artists->Children().Add()->Text =
+            FormatNodeCaption("Cream", "(1 Album)", &fonts, false, false);
         TmyNode* genres = root.Add();
         genres->Text = FormatNodeCaption("Genres", "(12)", &fonts, false, true);
         genres->Children().Add()->Text = "Pop";
@@ -205,11 +218,12 @@ void TreeViewSheet(Tsheet& S) {
         tree.OnPaintModBG = [&](TcustomJaxoListBox*, const QRect& R, TCanvas& C) {
             PaintShadedBackground(SurfaceRaised, R, C, false, opts);
         };
-        tree.OnPaintItem = [&](TcustomJaxoListBox*, int Row, const QRect& R, TCanvas& C, TjaxoListItemState St) {
+        tree.OnPaintItem = [&](TcustomJaxoListBox*, int Row, const QRect& R, TCanvas& C,
+                               TjaxoListItemState St) {
             TmyNode* node = tree.GetNode(Row);
             if (!node) return;
-            TpaintedNode painted{node->Text, node->GetLevel(), node->HasChildren(), node->Expanded(),
-                                 bool(St & lisSelected)};
+            TpaintedNode painted{node->Text, node->GetLevel(), node->HasChildren(),
+                                 node->Expanded(), bool(St & lisSelected)};
             if (painted.Selected) PaintSelectedBackground(R.adjusted(2, 2, -2, -2), C, opts);
             PaintTreeNode(&painted, R, C, opts);
         };

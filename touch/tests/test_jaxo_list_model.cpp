@@ -39,10 +39,10 @@ TEST(JaxoListGeometry, RowsAndLimits) {
         int Height, ItemHeight, Count;
         int Visible, MaxTop, LastVisibleAtTop0;
     } cases[] = {
-        {100, 16, 50, 6, 44, 5},   // partial seventh row is not counted
-        {96, 16, 50, 6, 44, 5},    // exactly six rows
-        {10, 16, 50, 1, 49, 0},    // lower than one row
-        {100, 16, 3, 6, 0, 5},     // fewer rows than fit
+        {100, 16, 50, 6, 44, 5},  // partial seventh row is not counted
+        {96, 16, 50, 6, 44, 5},   // exactly six rows
+        {10, 16, 50, 1, 49, 0},   // lower than one row
+        {100, 16, 3, 6, 0, 5},    // fewer rows than fit
         {100, 16, 0, 6, 0, 5},
     };
     for (const Tcase& c : cases) {

@@ -35,7 +35,9 @@ struct Tfonts : TfontContainer {
         AddFont("FXT", "Arial", clBlue, 8, {});
         AddFont("FYR", "Arial", clGreen, 11, {});
     }
-    QString Tag(const QString& Mask) const { return FontToHTMLTag(Items().FindByMask(Mask)->font()); }
+    QString Tag(const QString& Mask) const {
+        return FontToHTMLTag(Items().FindByMask(Mask)->font());
+    }
 };
 
 TEST(DisplayFormatCodes, ConvertToTags) {
@@ -51,12 +53,14 @@ TEST(DisplayFormatCodes, ConvertToTags) {
         {"%2%*", true, "<FTI><TI><FCH>"},
         {"%C %T %7", false, "%C %T %7"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ConvertDisplayFormatCodes(c.Format, c.NoStars), c.Expected) << c.Format;
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertDisplayFormatCodes(c.Format, c.NoStars), c.Expected) << c.Format;
 }
 
 TEST(TrackTagValues, FillFirstOccurrences) {
     auto tag = MakeTag("T", "", 125, 5);
-    EXPECT_EQ(FillTrackTagValues(*tag, "<TI>|<AR>|<DU>|<TN>", false, 2, "[no artist]"), "T|[no artist]|2:05|05");
+    EXPECT_EQ(FillTrackTagValues(*tag, "<TI>|<AR>|<DU>|<TN>", false, 2, "[no artist]"),
+              "T|[no artist]|2:05|05");
     EXPECT_EQ(FillTrackTagValues(*tag, "<tn>", false, 1, ""), "5");
     EXPECT_EQ(FillTrackTagValues(*tag, "<TI> <TI>", false, 1, ""), "T <TI>");
     tag->SetDisplayNumber(42);
@@ -65,7 +69,8 @@ TEST(TrackTagValues, FillFirstOccurrences) {
     tag->SetGenreString("Pop");
     tag->SetComment("Co");
     tag->SetDate("1997-05-02");
-    EXPECT_EQ(FillTrackTagValues(*tag, "<AL>,<GE>,<CO>,<YR>,<BR>,<AR", false, 1, "?"), "Al,Pop,Co,1997,\r,<AR");
+    EXPECT_EQ(FillTrackTagValues(*tag, "<AL>,<GE>,<CO>,<YR>,<BR>,<AR", false, 1, "?"),
+              "Al,Pop,Co,1997,\r,<AR");
     tag->SetDate("ca. 83");
     EXPECT_EQ(FillTrackTagValues(*tag, "<YR>", false, 1, ""), "ca. 83");
 }
@@ -85,7 +90,8 @@ TEST(TrackTagValues, Rating) {
 TEST(TrackTagValues, ExtraFieldsAndRunTimeValues) {
     auto tag = MakeTag("T");
     tag->ExtraFields().SetValues("Mood", "Happy");
-    EXPECT_EQ(FillTrackTagValues(*tag, "<X:Mood> <X:None>!", false, 1, ""), "<X:Happy> <X:>!<FCH><FCH>");
+    EXPECT_EQ(FillTrackTagValues(*tag, "<X:Mood> <X:None>!", false, 1, ""),
+              "<X:Happy> <X:>!<FCH><FCH>");
     EXPECT_EQ(FillTrackTagValues(*tag, "<X:Mood", false, 1, ""), "<X:Mood");
     Tfonts fonts;
     EXPECT_EQ(RenderTrackText(tag.get(), "<X:Mood>", &fonts, false, false, 1, ""),
@@ -96,7 +102,8 @@ TEST(TrackTagValues, ExtraFieldsAndRunTimeValues) {
     EXPECT_EQ(FillTrackTagValues(*tag, "<RT:CreditCost", false, 1, ""), "<RT:CreditCost");
     // A value holding its own tag is put in once.
     tag->RunTimeValues().SetValues("Loop", "x<RT:Loop>y");
-    EXPECT_EQ(FillTrackTagValues(*tag, "<RT:Loop>-<RT:Loop>", false, 1, ""), "x<RT:Loop>y-x<RT:Loop>y");
+    EXPECT_EQ(FillTrackTagValues(*tag, "<RT:Loop>-<RT:Loop>", false, 1, ""),
+              "x<RT:Loop>y-x<RT:Loop>y");
     tag->RunTimeValues().SetValues("A", "<RT:B>");
     tag->RunTimeValues().SetValues("B", "<RT:A><RT:A>");
     const QString filled = FillTrackTagValues(*tag, "<RT:A><RT:B><RT:A>", false, 1, "");
@@ -114,7 +121,8 @@ TEST(TrackText, RenderFontsAndBreaks) {
     // No tag: fonts only; breaks with ConvertBreaks.
     EXPECT_EQ(RenderTrackText(nullptr, "<FDU:[>RANDOM<FDU:]><BR><br>", &fonts, true, false, 1, ""),
               fonts.Tag("FDU") + "[RANDOM" + fonts.Tag("FDU") + "]\r\r");
-    EXPECT_EQ(RenderTrackText(nullptr, "<FDU>a<BR>", &fonts, false, false, 1, ""), fonts.Tag("FDU") + "a<BR>");
+    EXPECT_EQ(RenderTrackText(nullptr, "<FDU>a<BR>", &fonts, false, false, 1, ""),
+              fonts.Tag("FDU") + "a<BR>");
     EXPECT_EQ(RenderTrackText(nullptr, "<FTI>a", nullptr, false, false, 1, ""), "a");
     // A title that looks like a font tag is still a title after the fonts.
     UpdateTrackRenderedText(*tag, "<TI>", &fonts, false, 1, "");
@@ -151,7 +159,8 @@ TEST(TrackText, RendererCachesPerTag) {
     std::vector<TaudioTagPtr> many;
     std::vector<QStringView> views;
     for (int i = 0; i < 3000; ++i) {
-        many.push_back(MakeTag(QString(i % 7 == 0 ? 300 : 100, QChar('a' + i % 26)) + QString::number(i)));
+        many.push_back(
+            MakeTag(QString(i % 7 == 0 ? 300 : 100, QChar('a' + i % 26)) + QString::number(i)));
         views.push_back(renderer.Text(*many.back()));
     }
     for (int i = 0; i < 3000; ++i) ASSERT_EQ(views[size_t(i)], many[size_t(i)]->Title()) << i;
@@ -170,8 +179,15 @@ TEST(TrackText, RendererGivesTheStepByStepResult) {
     plain->SetStatsEntry(info);
     tagged->ExtraFields().SetValues("Mood", "Calm");
     const char* formats[] = {
-        "<FTI><TI><FCH> - <FAR><AR><FCH>", "<TN:.> <TI> <ti> <BR>x<br:y><DU><RA>", "<FDU:[>RANDOM<FDU:]>",
-        "<YR><FYR>%<TITLE> <b>bold</b> <Xq>", "<X:Mood> <TI>", "<TI <AR>", "<AR", "", "plain text",
+        "<FTI><TI><FCH> - <FAR><AR><FCH>",
+        "<TN:.> <TI> <ti> <BR>x<br:y><DU><RA>",
+        "<FDU:[>RANDOM<FDU:]>",
+        "<YR><FYR>%<TITLE> <b>bold</b> <Xq>",
+        "<X:Mood> <TI>",
+        "<TI <AR>",
+        "<AR",
+        "",
+        "plain text",
         "<FCOM><CO><fch><GE><AL><stars:2>",
     };
     for (bool breaks : {false, true})
@@ -190,7 +206,8 @@ TEST(Captions, ListsAlbumsArtistsAndNodes) {
     const QString fdu = fonts.Tag("FDU");
     TaudioTagList list;
     list.SetTitle("Party");
-    for (int i = 0; i < 12; ++i) list.AddTag(MakeTag("t" + QString::number(i), "a", i < 11 ? 300 : 425));
+    for (int i = 0; i < 12; ++i)
+        list.AddTag(MakeTag("t" + QString::number(i), "a", i < 11 ? 300 : 425));
     EXPECT_EQ(FormatTagListCaption(list, true, &fonts, false, 0),
               fonts.Tag("Default") + "Party " + fdu + "(12 Tracks [1:02:05])");
     EXPECT_EQ(FormatTagListCaption(list, false, &fonts, true, 1),

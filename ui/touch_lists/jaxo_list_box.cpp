@@ -39,8 +39,12 @@ void TcustomJaxoListBox::Init() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     FModel->OnRepaint = [this] { update(); };
-    FModel->PostCall = [this](std::function<void()> Call) { QTimer::singleShot(0, this, std::move(Call)); };
-    FModel->ShiftHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
+    FModel->PostCall = [this](std::function<void()> Call) {
+        QTimer::singleShot(0, this, std::move(Call));
+    };
+    FModel->ShiftHeld = [] {
+        return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+    };
     FModel->SizeSource = [this] { return size(); };
     FAutoScroll.setInterval(TjaxoListModel::kAutoScrollDelayMs);
     connect(&FAutoScroll, &QTimer::timeout, this, [this] { AutoScrollTick(); });
@@ -111,7 +115,8 @@ void TcustomJaxoListBox::PaintSelBackground(const QRect& Rect, TCanvas& Canvas) 
         Canvas.Painter()->drawImage(0, 0, FRowNormal);
 }
 
-void TcustomJaxoListBox::DoPaintItem(int Index, const QRect& Rect, TjaxoListItemState State, TCanvas& Canvas) {
+void TcustomJaxoListBox::DoPaintItem(int Index, const QRect& Rect, TjaxoListItemState State,
+                                     TCanvas& Canvas) {
     if (!OnPaintItem) return;
     try {
         OnPaintItem(this, Index, Rect, Canvas, State);
@@ -127,8 +132,12 @@ void TcustomJaxoListBox::PaintList(QPainter& Painter) {
     const int inset = FBorderVisible ? FBorderWidth : 0;
     if (!FBackgroundImage.isNull()) {
         const int iw = FBackgroundImage.width(), ih = FBackgroundImage.height();
-        const int x = FImageHorzAlign == taRightJustify ? w - iw : FImageHorzAlign == taCenter ? (w - iw) / 2 : 0;
-        const int y = FImageVertAlign == vaMiddle ? (h - ih) / 2 : FImageVertAlign == vaBottom ? h - ih : 0;
+        const int x = FImageHorzAlign == taRightJustify ? w - iw
+                      : FImageHorzAlign == taCenter     ? (w - iw) / 2
+                                                        : 0;
+        const int y = FImageVertAlign == vaMiddle   ? (h - ih) / 2
+                      : FImageVertAlign == vaBottom ? h - ih
+                                                    : 0;
         Painter.drawImage(x, y, FBackgroundImage);
     }
     TCanvas canvas(&Painter);

@@ -25,11 +25,12 @@ enum TverticalAlignment : uint8_t { vaTop, vaMiddle, vaBottom };
 class TcustomJaxoListBox : public QWidget {
 public:
     using TpaintItemEvent =
-        std::function<void(TcustomJaxoListBox* Sender, int Index, const QRect& Rect, TCanvas& Canvas,
-                           TjaxoListItemState State)>;
-    using TpaintBGEvent = std::function<void(TcustomJaxoListBox* Sender, const QRect& Rect, TCanvas& Canvas)>;
-    using TpaintButtonEvent =
-        std::function<void(TcustomJaxoListBox* Sender, int Button, const QRect& Rect, TCanvas& Canvas)>;
+        std::function<void(TcustomJaxoListBox* Sender, int Index, const QRect& Rect,
+                           TCanvas& Canvas, TjaxoListItemState State)>;
+    using TpaintBGEvent =
+        std::function<void(TcustomJaxoListBox* Sender, const QRect& Rect, TCanvas& Canvas)>;
+    using TpaintButtonEvent = std::function<void(TcustomJaxoListBox* Sender, int Button,
+                                                 const QRect& Rect, TCanvas& Canvas)>;
     using TnotifyEvent = std::function<void(TcustomJaxoListBox* Sender)>;
 
     explicit TcustomJaxoListBox(QWidget* Parent = nullptr);
@@ -51,7 +52,9 @@ public:
     void SetSelected(int Index, bool Value) { FModel->SetSelected(Index, Value); }
     int GetVisibleRowCount() const { return FModel->GetVisibleRowCount(); }
     int GetMaxTopIndex() const { return FModel->GetMaxTopIndex(); }
-    int ItemAtPos(int X, int Y, bool NoClamp = false) const { return FModel->ItemAtPos(X, Y, NoClamp); }
+    int ItemAtPos(int X, int Y, bool NoClamp = false) const {
+        return FModel->ItemAtPos(X, Y, NoClamp);
+    }
     void BeginUpdate() { FModel->BeginUpdate(); }
     void EndUpdate() { FModel->EndUpdate(); }
     void BeginItemIndexChange() { FModel->BeginItemIndexChange(); }
@@ -106,7 +109,8 @@ protected:
     void PaintList(QPainter& Painter);
     virtual void PaintBackground(const QRect& Rect, TCanvas& Canvas);
     virtual void PaintSelBackground(const QRect& Rect, TCanvas& Canvas);
-    virtual void DoPaintItem(int Index, const QRect& Rect, TjaxoListItemState State, TCanvas& Canvas);
+    virtual void DoPaintItem(int Index, const QRect& Rect, TjaxoListItemState State,
+                             TCanvas& Canvas);
 
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;

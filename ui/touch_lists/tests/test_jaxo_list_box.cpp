@@ -12,7 +12,8 @@
 
 namespace {
 
-void SendMouse(QWidget& W, QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons = Qt::LeftButton) {
+void SendMouse(QWidget& W, QEvent::Type Type, QPoint At,
+               Qt::MouseButtons Buttons = Qt::LeftButton) {
     const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(Type, QPointF(At), W.mapToGlobal(QPointF(At)), button, Buttons, Qt::NoModifier);
     QApplication::sendEvent(&W, &e);
@@ -44,9 +45,11 @@ struct Tlist : TjaxoListBox {
         OnPaintSelBG = [](TcustomJaxoListBox*, const QRect& R, TCanvas& C) {
             C.Painter()->fillRect(R, QColor(0, 0, 255));
         };
-        OnPaintItem = [this](TcustomJaxoListBox*, int Index, const QRect& R, TCanvas& C, TjaxoListItemState S) {
+        OnPaintItem = [this](TcustomJaxoListBox*, int Index, const QRect& R, TCanvas& C,
+                             TjaxoListItemState S) {
             ++Painted;
-            if (S & lisFocused) C.Painter()->fillRect(QRect(R.left(), R.top(), 4, R.height()), Qt::white);
+            if (S & lisFocused)
+                C.Painter()->fillRect(QRect(R.left(), R.top(), 4, R.height()), Qt::white);
             if (Index == 4) throw std::runtime_error("bad row");  // swallowed
         };
         Model().OnItemIndexChange = [this] { ++IndexChanges; };
@@ -121,7 +124,8 @@ TEST(JaxoTreeView, TapOpensBranch) {
     a->Children().Add()->Text = "a0";
     tree.GetNodes().Add()->Text = "B";
     QStringList painted;
-    tree.OnPaintItem = [&](TcustomJaxoListBox*, int Row, const QRect&, TCanvas&, TjaxoListItemState) {
+    tree.OnPaintItem = [&](TcustomJaxoListBox*, int Row, const QRect&, TCanvas&,
+                           TjaxoListItemState) {
         painted << QString(tree.GetNode(Row)->GetLevel(), ' ') + tree.GetNode(Row)->Text;
     };
     tree.show();
