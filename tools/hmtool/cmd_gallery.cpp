@@ -276,6 +276,8 @@ int CmdGallery(const QStringList& args) {
         {"TnewPNGScrollbar_mid.png", 620, 420, "TnewPNGScrollbar: in the middle", [](Tsheet& s) { PngScrollbarSheet(s, 1); }},
         {"TnewPNGScrollbar_max.png", 620, 420, "TnewPNGScrollbar: at the maximum", [](Tsheet& s) { PngScrollbarSheet(s, 2); }},
         {"TnewPNGScrollbar_dragging.png", 620, 420, "TnewPNGScrollbar: thumb dragged", [](Tsheet& s) { PngScrollbarSheet(s, 3); }},
+        {"TjaxoListBox_rows.png", 1000, 580, "TjaxoListBox: track rows by state", TouchListSheet},
+        {"TjaxoTreeView_rows.png", 966, 440, "TjaxoTreeView: a library tree", TreeViewSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -77,3 +77,6 @@ void JaxoBitmapSheet(Tsheet& S);
 void PngButtonSheet(Tsheet& S, int State);
 void PngPanelSheet(Tsheet& S);
 void PngScrollbarSheet(Tsheet& S, int State);
+// The touch list and the touch tree.
+void TouchListSheet(Tsheet& S);
+void TreeViewSheet(Tsheet& S);
