@@ -257,6 +257,11 @@ int CmdGallery(const QStringList& args) {
         {"ThtmlListBox_rows.png", 560, 440, "ThtmlListBox: rows, icons, the selected row", HtmlListBoxSheet},
         {"TfrmDimmable_dimmed.png", 1292, 410, "TfrmDimmable: a window dimmed by its overlay", DimmedWindowSheet},
         {"PaintTreeNode_rows.png", 1012, 550, "PaintTreeNode: tree rows on their backgrounds", TreeRowsSheet},
+        {"TpaintRegionContainer_covers.png", 1180, 590, "TpaintRegionContainer: the cover-art grid",
+         PaintRegionGridSheet},
+        {"TimageColorPanel_styles.png", 1140, 500, "TimageColorPanel and TcustomColorPanel", ColorPanelSheet},
+        {"TmyJvColorComboBox_items.png", 1160, 620, "TmyJvColorComboBox: text options and the list",
+         ColorComboSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -62,3 +62,7 @@ void HtmlListBoxSheet(Tsheet& S);
 // The dimming overlay and the tree-row painters.
 void DimmedWindowSheet(Tsheet& S);
 void TreeRowsSheet(Tsheet& S);
+// The cover-art grid, the colour panels and the colour combo box.
+void PaintRegionGridSheet(Tsheet& S);
+void ColorPanelSheet(Tsheet& S);
+void ColorComboSheet(Tsheet& S);
