@@ -252,9 +252,11 @@ public:
 
 private:
     void Progress(int Position, const QString& Status, int Maximum) {
+        SanitizerRelease(Getter);
         QMetaObject::invokeMethod(
             Context,
             [getter = Getter, self = this, Position, Status, Maximum] {
+                SanitizerAcquire(getter);
                 getter->ThreadProgress(self, Position, Status, Maximum);
             },
             Qt::QueuedConnection);

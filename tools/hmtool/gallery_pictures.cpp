@@ -118,7 +118,7 @@ void ColorPanelSheet(Tsheet& S) {
          "<b>Abba</b>\rArrival", false},
         {"idsStretch, lowered + raised", TimageDrawStyle::idsStretch, TbevelCut::bvLowered, TbevelCut::bvRaised,
          "", false},
-        {"idsNormal (unscaled, centred)", TimageDrawStyle::idsNormal, TbevelCut::bvRaised, TbevelCut::bvNone, "",
+        {"idsNormal (unscaled, top left)", TimageDrawStyle::idsNormal, TbevelCut::bvRaised, TbevelCut::bvNone, "",
          false},
         {"animated, AnimateSize 50, 40 ticks", TimageDrawStyle::idsScale, TbevelCut::bvNone, TbevelCut::bvNone,
          "", true},
