@@ -61,7 +61,8 @@ void BM_DecodeAndFit100Covers(benchmark::State& state) {
             benchmark::DoNotOptimize(FitToSquare(picture, cell, true).constBits());
         }
     }
-    state.counters["covers/s"] = benchmark::Counter(double(kCovers), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["covers/s"] =
+        benchmark::Counter(double(kCovers), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DecodeAndFit100Covers)->Unit(benchmark::kMillisecond);
 
@@ -111,13 +112,15 @@ void BM_CacheFull(benchmark::State& state) {
     const auto& covers = Covers();
     const QRect cell(0, 0, kCell, kCell);
     std::vector<QImage> fitted;
-    for (const QByteArray& data : covers) fitted.push_back(FitToSquare(DecodeImageData(data, cell.size(), true), cell, true));
+    for (const QByteArray& data : covers)
+        fitted.push_back(FitToSquare(DecodeImageData(data, cell.size(), true), cell, true));
     for (auto _ : state) {
         TjbImageCache cache;
         cache.SetCapacity(kCovers);
         for (int round = 0; round < 2; ++round)
             for (int i = 0; i < kCovers; ++i)
-                cache.AddImage(QString("/music/%1/%2/cover.jpg").arg(round).arg(i), fitted[size_t(i)].copy());
+                cache.AddImage(QString("/music/%1/%2/cover.jpg").arg(round).arg(i),
+                               fitted[size_t(i)].copy());
         state.counters["cache_MB"] = double(cache.Bytes()) / (1024 * 1024);
         state.counters["entries"] = cache.Count();
     }

@@ -10,7 +10,9 @@ namespace ColorPanel {
 
 TColor LightenColor(TColor Color, int F) {
     const TColor c = ColorToRGB(Color);
-    auto up = [F](int x) { return uint8_t(std::min(255, x + int(std::nearbyint((255 - x) * double(F) / 255)))); };
+    auto up = [F](int x) {
+        return uint8_t(std::min(255, x + int(std::nearbyint((255 - x) * double(F) / 255))));
+    };
     return RGB(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c)));
 }
 
@@ -23,9 +25,11 @@ TColor DarkenColor(TColor Color, int F) {
 }  // namespace ColorPanel
 
 void ResampleBilinear(const QImage& Source, QImage& Target) {
-    if (Source.width() < 1 || Source.height() < 1 || Target.width() < 1 || Target.height() < 1) return;
+    if (Source.width() < 1 || Source.height() < 1 || Target.width() < 1 || Target.height() < 1)
+        return;
     const QImage src = Source.convertToFormat(QImage::Format_RGB32);
-    if (Target.format() != QImage::Format_RGB32) Target = Target.convertToFormat(QImage::Format_RGB32);
+    if (Target.format() != QImage::Format_RGB32)
+        Target = Target.convertToFormat(QImage::Format_RGB32);
     const int sw = src.width(), sh = src.height(), dw = Target.width(), dh = Target.height();
     const qint64 xstep = qint64(sw - 1) * 32768 / dw;
     const qint64 ystep = qint64(sh - 1) * 32768 / dh;
@@ -33,7 +37,8 @@ void ResampleBilinear(const QImage& Source, QImage& Target) {
         const qint64 sy = y * ystep;
         const int iy = int(sy >> 15), fy = int(sy & 0x7FFF);
         const auto* row0 = reinterpret_cast<const QRgb*>(src.constScanLine(iy));
-        const auto* row1 = reinterpret_cast<const QRgb*>(src.constScanLine(std::min(iy + 1, sh - 1)));
+        const auto* row1 =
+            reinterpret_cast<const QRgb*>(src.constScanLine(std::min(iy + 1, sh - 1)));
         auto* out = reinterpret_cast<QRgb*>(Target.scanLine(y));
         for (int x = 0; x < dw; ++x) {
             const qint64 sx = x * xstep;
@@ -51,7 +56,8 @@ void ResampleBilinear(const QImage& Source, QImage& Target) {
 
 std::array<TbevelSide, 4> BevelSides(const QRect& R, TbevelCut Kind, TColor Color, int W) {
     using namespace ColorPanel;
-    const int L = R.left(), T = R.top(), Rt = R.left() + R.width(), B = R.top() + R.height(), d = W - 1;
+    const int L = R.left(), T = R.top(), Rt = R.left() + R.width(), B = R.top() + R.height(),
+              d = W - 1;
     const bool lowered = Kind == TbevelCut::bvLowered;
     std::array<TbevelSide, 4> sides{{
         {{QPoint(L, T), QPoint(Rt - 1, T), QPoint(Rt - W, T + d), QPoint(L + d, T + d)},
@@ -73,7 +79,8 @@ void DrawBevel(QPainter& Canvas, const QRect& R, TbevelCut Kind, TColor Color, i
     for (const TbevelSide& side : BevelSides(R, Kind, Color, W)) {
         Canvas.setPen(ToQColor(side.Color));
         Canvas.setBrush(ToQColor(side.Color));
-        Canvas.drawPolygon(QPolygon({side.Points[0], side.Points[1], side.Points[2], side.Points[3]}));
+        Canvas.drawPolygon(
+            QPolygon({side.Points[0], side.Points[1], side.Points[2], side.Points[3]}));
     }
     Canvas.restore();
 }

@@ -40,9 +40,9 @@ enum class TimageDrawStyle { idsNormal, idsScale, idsStretch };
 
 // What ComputeImageSize needs to know of an image panel.
 struct TimagePanelMetrics {
-    QSize Panel;           // the panel's size
-    int Border = 0;        // GetBorderWidth
-    QSize Image;           // the picture's size; empty for none
+    QSize Panel;     // the panel's size
+    int Border = 0;  // GetBorderWidth
+    QSize Image;     // the picture's size; empty for none
     int CaptionHeight = 0;
     TimageDrawStyle Style = TimageDrawStyle::idsNormal;
     int ScaleImageWidth = 0, ScaleImageHeight = 0;

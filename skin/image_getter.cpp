@@ -36,8 +36,8 @@ QString EncodeBytes(const QString& Text, const char* Keep) {
     const QByteArray bytes = Text.toUtf8();
     out.reserve(bytes.size());
     for (unsigned char c : bytes) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '/' ||
-            (c && std::strchr(Keep, c))) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            c == '.' || c == '/' || (c && std::strchr(Keep, c))) {
             out += QChar(c);
         } else {
             out += '%';
@@ -81,7 +81,8 @@ ThttpImageAnswer HttpGetImage(const QString& Url, const TimageDownloadLimits& Li
                               const std::shared_ptr<ThttpCancel>& Cancel) {
     ThttpImageAnswer answer;
     const QUrl url(Url, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare("http", Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+    if (!url.isValid() || url.scheme().compare("http", Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty())
         return answer;
     const int port = url.port(80);
     QString target = url.path(QUrl::FullyEncoded);
@@ -113,9 +114,12 @@ ThttpImageAnswer HttpGetImage(const QString& Url, const TimageDownloadLimits& Li
         [&](const httplib::Response& response) {
             answer.Status = response.status;
             answer.ContentType = QString::fromStdString(response.get_header_value("Content-Type"));
-            total = QByteArray::fromStdString(response.get_header_value("Content-Length")).toLongLong();
-            if (total > Limits.MaxBytes) tooBig = true;
-            else if (total > 0) body.reserve(size_t(total));
+            total =
+                QByteArray::fromStdString(response.get_header_value("Content-Length")).toLongLong();
+            if (total > Limits.MaxBytes)
+                tooBig = true;
+            else if (total > 0)
+                body.reserve(size_t(total));
             return !tooBig && keepGoing();
         },
         [&](const char* data, size_t length) {
@@ -191,10 +195,14 @@ QRect DrawImageFitted(const QImage& Picture, const QRect& DestRect, QPainter& Ca
     QRect fitted = FitImageRect(Picture.size(), DestRect, ScaleY, ScaleX);
     if (fitted.isEmpty()) return {};
     int x = DestRect.left(), y = DestRect.top();
-    if (AlignH == 1) x += (DestRect.width() - fitted.width()) / 2;
-    else if (AlignH == 2) x += DestRect.width() - fitted.width();
-    if (AlignV == 1) y += (DestRect.height() - fitted.height()) / 2;
-    else if (AlignV == 2) y += DestRect.height() - fitted.height();
+    if (AlignH == 1)
+        x += (DestRect.width() - fitted.width()) / 2;
+    else if (AlignH == 2)
+        x += DestRect.width() - fitted.width();
+    if (AlignV == 1)
+        y += (DestRect.height() - fitted.height()) / 2;
+    else if (AlignV == 2)
+        y += DestRect.height() - fitted.height();
     fitted.moveTo(x, y);
     Canvas.save();
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -277,20 +285,24 @@ private:
             const QString url = UrlIsEncoded ? Name : EncodeImageUrl(Name);
             Progress(0, "Downloading...0%", 100);
             int last = 0;
-            const ThttpImageAnswer answer =
-                HttpGetImage(url, Limits, [&](qint64 received, qint64 total) {
-                    const int percent = total > 0 ? int(std::nearbyint(double(received) / total * 100)) : 0;
+            const ThttpImageAnswer answer = HttpGetImage(
+                url, Limits,
+                [&](qint64 received, qint64 total) {
+                    const int percent =
+                        total > 0 ? int(std::nearbyint(double(received) / total * 100)) : 0;
                     if (percent != last) {
                         last = percent;
                         Progress(percent, QString("Downloading...%1%").arg(percent), 100);
                     }
                     return !Terminated;
-                }, Http);
+                },
+                Http);
             if (!Terminated && answer.Ok && StartsWithText(answer.ContentType.left(5), "image"))
                 data = answer.Body;
         } else if (!Name.isEmpty() && QFileInfo(Name).isFile()) {
             const QString suffix = QFileInfo(Name).suffix();
-            if (suffix.compare("bmp", Qt::CaseInsensitive) == 0 || suffix.compare("jpg", Qt::CaseInsensitive) == 0)
+            if (suffix.compare("bmp", Qt::CaseInsensitive) == 0 ||
+                suffix.compare("jpg", Qt::CaseInsensitive) == 0)
                 data = ReadFile(Name);
         } else if (Job) {
             source = Job->Load(Terminated);
@@ -369,7 +381,8 @@ void TimageGetter::Cancel() {
     ReapThreads();
 }
 
-void TimageGetter::ThreadProgress(TgetImageThread* Thread, int Position, const QString& Status, int Maximum) {
+void TimageGetter::ThreadProgress(TgetImageThread* Thread, int Position, const QString& Status,
+                                  int Maximum) {
     if (FCurrent.get() != Thread || Thread->Terminated) return;
     if (OnProgress) OnProgress(this, Position, Status, Maximum);
 }

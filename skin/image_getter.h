@@ -98,8 +98,8 @@ public:
 
 class TimageGetter {
 public:
-    using TprogressEvent =
-        std::function<void(TimageGetter* Sender, int Position, const QString& StatusText, int Maximum)>;
+    using TprogressEvent = std::function<void(TimageGetter* Sender, int Position,
+                                              const QString& StatusText, int Maximum)>;
     using TnotifyEvent = std::function<void(TimageGetter* Sender)>;
 
     // Results arrive through the event loop of the creating thread.

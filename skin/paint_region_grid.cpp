@@ -105,14 +105,16 @@ void TpaintRegionGrid::MoveFocus(int N, bool Click) {
     } else if (FRegionOnlyFocusOnData && !HasData(N)) {
         if (N < FFocused) {
             const int found = FirstWithData(N, -1);
-            if (found >= 0) N = found;
+            if (found >= 0)
+                N = found;
             else {
                 DoPageUp();
                 N = FirstWithData(count - 1, -1);
             }
         } else {
             const int found = FirstWithData(N, 1);
-            if (found >= 0) N = found;
+            if (found >= 0)
+                N = found;
             else {
                 DoPageDown();
                 N = FirstWithData(0, 1);
@@ -125,19 +127,34 @@ void TpaintRegionGrid::MoveFocus(int N, bool Click) {
 
 bool TpaintRegionGrid::KeyDown(int Key) {
     switch (Key) {
-        case VK_PRIOR: FocusIndex(-1); return true;
-        case VK_NEXT: FocusIndex(RegionCount() + 1); return true;
-        case VK_LEFT: FocusIndex(FFocused - 1); return true;
-        case VK_RIGHT: FocusIndex(FFocused + 1); return true;
-        case VK_UP: FocusIndex(FFocused - FXCount); return true;
-        case VK_DOWN: FocusIndex(FFocused + FXCount); return true;
-        default: return false;
+        case VK_PRIOR:
+            FocusIndex(-1);
+            return true;
+        case VK_NEXT:
+            FocusIndex(RegionCount() + 1);
+            return true;
+        case VK_LEFT:
+            FocusIndex(FFocused - 1);
+            return true;
+        case VK_RIGHT:
+            FocusIndex(FFocused + 1);
+            return true;
+        case VK_UP:
+            FocusIndex(FFocused - FXCount);
+            return true;
+        case VK_DOWN:
+            FocusIndex(FFocused + FXCount);
+            return true;
+        default:
+            return false;
     }
 }
 
 void TpaintRegionGrid::MouseWheel(int Delta) {
-    if (Delta > 0) DoPageUp();
-    else if (Delta < 0) DoPageDown();
+    if (Delta > 0)
+        DoPageUp();
+    else if (Delta < 0)
+        DoPageDown();
 }
 
 void TpaintRegionGrid::MouseDown(QPoint Point) {

@@ -2,6 +2,7 @@
 // and its fitting routines.
 #include <httplib.h>
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -35,7 +35,8 @@ QByteArray Encoded(const QImage& Image, const char* Format) {
 }
 
 bool Near(QRgb A, QColor B, int Tolerance = 12) {
-    return std::abs(qRed(A) - B.red()) <= Tolerance && std::abs(qGreen(A) - B.green()) <= Tolerance &&
+    return std::abs(qRed(A) - B.red()) <= Tolerance &&
+           std::abs(qGreen(A) - B.green()) <= Tolerance &&
            std::abs(qBlue(A) - B.blue()) <= Tolerance;
 }
 
@@ -62,13 +63,14 @@ public:
             FWake.wait_for(lock, std::chrono::seconds(30), [this] { return FReleased; });
             res.set_content(red, "image/jpeg");
         });
-        FServer.Get(R"(/dir name/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(FLock);
-            FLastPath = req.path;
-            FLastParams.clear();
-            for (const auto& [k, v] : req.params) FLastParams += k + "=" + v + ";";
-            res.set_content(Encoded(Solid(8, 8, Qt::green), "BMP").toStdString(), "image/bmp");
-        });
+        FServer.Get(
+            R"(/dir name/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard<std::mutex> lock(FLock);
+                FLastPath = req.path;
+                FLastParams.clear();
+                for (const auto& [k, v] : req.params) FLastParams += k + "=" + v + ";";
+                res.set_content(Encoded(Solid(8, 8, Qt::green), "BMP").toStdString(), "image/bmp");
+            });
         FPort = FServer.bind_to_any_port("127.0.0.1");
         FThread = std::thread([this] { FServer.listen_after_bind(); });
         WaitUntil([this] { return FServer.is_running(); });
@@ -78,7 +80,9 @@ public:
         FServer.stop();
         FThread.join();
     }
-    QString Url(const QString& Path) const { return QString("http://127.0.0.1:%1%2").arg(FPort).arg(Path); }
+    QString Url(const QString& Path) const {
+        return QString("http://127.0.0.1:%1%2").arg(FPort).arg(Path);
+    }
     bool SlowStarted() {
         std::lock_guard<std::mutex> lock(FLock);
         return FSlowStarted;
@@ -116,9 +120,13 @@ struct TgetterFixture {
     TgetterFixture() {
         Getter.SetTargetRect(QRect(0, 0, 200, 100));
         Getter.OnDone = [this](TimageGetter*) { ++Done; };
-        Getter.OnProgress = [this](TimageGetter*, int, const QString& Status, int) { Statuses << Status; };
+        Getter.OnProgress = [this](TimageGetter*, int, const QString& Status, int) {
+            Statuses << Status;
+        };
     }
-    bool WaitDone(int Count = 1) { return WaitUntil([&] { return Done >= Count; }); }
+    bool WaitDone(int Count = 1) {
+        return WaitUntil([&] { return Done >= Count; });
+    }
 };
 
 }  // namespace
@@ -161,7 +169,8 @@ TEST(ImageGetterRoutines, FitToSquare) {
 TEST(ImageGetterRoutines, FitImageRect) {
     EXPECT_EQ(FitImageRect(QSize(640, 480), QRect(0, 0, 200, 100)), QRect(0, 0, 133, 100));
     EXPECT_EQ(FitImageRect(QSize(400, 100), QRect(0, 0, 200, 100)), QRect(0, 0, 200, 50));
-    EXPECT_EQ(FitImageRect(QSize(100, 100), QRect(0, 0, 200, 100), 0.5, 1.0), QRect(0, 0, 200, 100));
+    EXPECT_EQ(FitImageRect(QSize(100, 100), QRect(0, 0, 200, 100), 0.5, 1.0),
+              QRect(0, 0, 200, 100));
     EXPECT_TRUE(FitImageRect(QSize(100, 0), QRect(0, 0, 200, 100)).isEmpty());
     EXPECT_TRUE(FitImageRect(QSize(100, 100), QRect(0, 0, 200, 0)).isEmpty());
 
@@ -199,7 +208,8 @@ TEST(ImageGetter, EmptyNameIsDoneAtOnce) {
 
 TEST(ImageGetter, LocalFiles) {
     QTemporaryDir dir;
-    const QString jpg = dir.filePath("Cover.JPG"), bmp = dir.filePath("c.bmp"), txt = dir.filePath("c.txt");
+    const QString jpg = dir.filePath("Cover.JPG"), bmp = dir.filePath("c.bmp"),
+                  txt = dir.filePath("c.txt");
     // A PNG in a ".bmp" file: the contents decide.
     {
         QFile f(bmp);
@@ -215,7 +225,7 @@ TEST(ImageGetter, LocalFiles) {
     } cases[] = {
         {jpg, QSize(100, 100), Qt::red},
         {bmp, QSize(100, 100), Qt::blue},
-        {txt, QSize(100, 100), Qt::green},                      // other extensions: the fallback
+        {txt, QSize(100, 100), Qt::green},                       // other extensions: the fallback
         {dir.filePath("none.jpg"), QSize(100, 100), Qt::green},  // missing
     };
     TgetterFixture f;
@@ -283,7 +293,8 @@ TEST(ImageGetter, NewerLoadCancelsTheSlowOne) {
     testsupport::PumpEvents(50);
     EXPECT_EQ(f.Done, 1);
     EXPECT_TRUE(Near(f.Getter.Picture().pixel(50, 50), Qt::blue));
-    EXPECT_FALSE(f.Statuses.contains("Downloading...100%") && f.Statuses.count("Resizing...100%") > 1);
+    EXPECT_FALSE(f.Statuses.contains("Downloading...100%") &&
+                 f.Statuses.count("Resizing...100%") > 1);
 }
 
 TEST(ImageGetter, SlowLoadCancelledLeavesNothing) {

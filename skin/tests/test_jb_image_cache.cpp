@@ -1,6 +1,6 @@
 // The bitmap cache: order, capacity, the byte bound, copies, threads.
-#include <QStringList>
 #include <gtest/gtest.h>
+#include <QStringList>
 #include <thread>
 #include <vector>
 
@@ -43,8 +43,10 @@ TEST(JbImageCache, OrderAndCapacity) {
     TjbImageCache cache;
     for (const Tstep& s : steps) {
         const QString op = s.Op;
-        if (op[0] == '=') cache.SetCapacity(op.mid(1).toInt());
-        else cache.AddImage(op.mid(1), Picture(2));
+        if (op[0] == '=')
+            cache.SetCapacity(op.mid(1).toInt());
+        else
+            cache.AddImage(op.mid(1), Picture(2));
         EXPECT_EQ(cache.Names(), s.After) << s.Op;
     }
     EXPECT_EQ(cache.Capacity(), 0);

@@ -4,7 +4,8 @@
 #include "skin/paint_region_grid.h"
 
 namespace {
-constexpr int VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
+constexpr int VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+              VK_DOWN = 0x28;
 
 struct Tgrid {
     TpaintRegionGrid Grid;
@@ -58,18 +59,12 @@ TEST(PaintRegionGrid, FocusPagesAndWraps) {
         int To;
         const char* Log;
     } cases[] = {
-        {-1, 8, VK_RIGHT, 0, "down,click 0"},
-        {-1, 0, VK_LEFT, 8, "up,click 8"},
-        {-1, 4, VK_UP, 1, "click 1"},
-        {-1, 1, VK_UP, 8, "up,click 8"},
-        {-1, 7, VK_DOWN, 0, "down,click 0"},
-        {-1, 4, VK_PRIOR, 8, "up,click 8"},
-        {-1, 4, VK_NEXT, 0, "down,click 0"},
-        {5, 4, VK_RIGHT, 0, "down,click 0"},
-        {5, 2, VK_DOWN, 0, "down,click 0"},
-        {5, 0, VK_LEFT, 4, "up,click 4"},
-        {5, 3, VK_LEFT, 2, "click 2"},
-        {0, 0, VK_RIGHT, -1, "down"},
+        {-1, 8, VK_RIGHT, 0, "down,click 0"}, {-1, 0, VK_LEFT, 8, "up,click 8"},
+        {-1, 4, VK_UP, 1, "click 1"},         {-1, 1, VK_UP, 8, "up,click 8"},
+        {-1, 7, VK_DOWN, 0, "down,click 0"},  {-1, 4, VK_PRIOR, 8, "up,click 8"},
+        {-1, 4, VK_NEXT, 0, "down,click 0"},  {5, 4, VK_RIGHT, 0, "down,click 0"},
+        {5, 2, VK_DOWN, 0, "down,click 0"},   {5, 0, VK_LEFT, 4, "up,click 4"},
+        {5, 3, VK_LEFT, 2, "click 2"},        {0, 0, VK_RIGHT, -1, "down"},
     };
     for (const Tcase& c : cases) {
         Tgrid g;

@@ -33,13 +33,14 @@ QImage MakeCover(const Talbum& A, int Side) {
     p.drawEllipse(QPointF(Side * 0.68, Side * 0.62), Side * 0.36, Side * 0.36);
     p.setPen(QColor(255, 255, 255, 230));
     p.setFont(MakePixelFont(FontName, Side / 4, {fsBold}));
-    p.drawText(QRect(Side / 12, Side / 14, Side, Side / 3), Qt::AlignLeft | Qt::AlignTop, A.Title.left(2).toUpper());
+    p.drawText(QRect(Side / 12, Side / 14, Side, Side / 3), Qt::AlignLeft | Qt::AlignTop,
+               A.Title.left(2).toUpper());
     return image;
 }
 
 const Talbum kAlbums[] = {
-    {"Abba", "Arrival", 200}, {"Blur", "Parklife", 20},     {"Cream", "Disraeli Gears", 300},
-    {"Dido", "No Angel", 120}, {"Eagles", "Desperado", 40}, {"Feist", "The Reminder", 170},
+    {"Abba", "Arrival", 200},  {"Blur", "Parklife", 20},       {"Cream", "Disraeli Gears", 300},
+    {"Dido", "No Angel", 120}, {"Eagles", "Desperado", 40},    {"Feist", "The Reminder", 170},
     {"Genesis", "Duke", 260},  {"Heart", "Little Queen", 340},
 };
 
@@ -62,12 +63,12 @@ void PaintCell(TpaintRegionContainer* Grid, TpaintRegion* R) {
     DrawImageFitted(MakeCover(*album, 300), art, p, 1.0, 1.0, 1, 1);
     p.setFont(MakePixelFont(FontName, TextSmall, {fsBold}));
     p.setPen(ToQColor(Text));
-    p.drawText(QRect(inner.left(), art.bottom() + 2, inner.width(), 20), Qt::AlignHCenter | Qt::AlignVCenter,
-               album->Artist);
+    p.drawText(QRect(inner.left(), art.bottom() + 2, inner.width(), 20),
+               Qt::AlignHCenter | Qt::AlignVCenter, album->Artist);
     p.setFont(MakePixelFont(FontName, 12));
     p.setPen(ToQColor(TextDim));
-    p.drawText(QRect(inner.left(), art.bottom() + 20, inner.width(), 18), Qt::AlignHCenter | Qt::AlignVCenter,
-               album->Title);
+    p.drawText(QRect(inner.left(), art.bottom() + 20, inner.width(), 18),
+               Qt::AlignHCenter | Qt::AlignVCenter, album->Title);
     if (Grid->PressedRegion() == R) p.fillRect(b.rect(), QColor(0, 0, 0, 110));
     if (Grid->FocusedRegion() == R) {
         p.setPen(QPen(ToQColor(Accent), 4));
@@ -76,7 +77,8 @@ void PaintCell(TpaintRegionContainer* Grid, TpaintRegion* R) {
     }
 }
 
-QImage RenderGrid(QSize Size, int X, int Y, int Filled, int Focused, std::vector<std::shared_ptr<Talbum>>& Keep) {
+QImage RenderGrid(QSize Size, int X, int Y, int Filled, int Focused,
+                  std::vector<std::shared_ptr<Talbum>>& Keep) {
     TpaintRegionContainer grid;
     grid.resize(Size);
     grid.SetColor(Background);
@@ -94,13 +96,15 @@ QImage RenderGrid(QSize Size, int X, int Y, int Filled, int Focused, std::vector
 
 void PaintRegionGridSheet(Tsheet& S) {
     std::vector<std::shared_ptr<Talbum>> keep;
-    S.Label(QRect(16, 56, 600, 22), "3 x 3 at 600 x 480, cell 4 focused", TextSmall, TextDim, DT_SINGLELINE);
-    S.Painter().drawImage(16, 84, RenderGrid(QSize(600, 480), 3, 3, 8, 4, keep));
-    S.Label(QRect(640, 56, 520, 22), "4 x 2 at 520 x 300, five covers, last page", TextSmall, TextDim,
+    S.Label(QRect(16, 56, 600, 22), "3 x 3 at 600 x 480, cell 4 focused", TextSmall, TextDim,
             DT_SINGLELINE);
+    S.Painter().drawImage(16, 84, RenderGrid(QSize(600, 480), 3, 3, 8, 4, keep));
+    S.Label(QRect(640, 56, 520, 22), "4 x 2 at 520 x 300, five covers, last page", TextSmall,
+            TextDim, DT_SINGLELINE);
     S.Painter().drawImage(640, 84, RenderGrid(QSize(520, 300), 4, 2, 5, 0, keep));
     S.Label(QRect(640, 400, 520, 160),
-            "Cells are Width div XCount by Height div YCount; the rest shows the background. Arrows move the "
+            "Cells are Width div XCount by Height div YCount; the rest shows the background. "
+            "Arrows move the "
             "focus, past either end they page and wrap; a tap must start and end on one cell.",
             TextSmall, TextDim, DT_WORDBREAK);
 }
@@ -114,14 +118,14 @@ void ColorPanelSheet(Tsheet& S) {
         QString Caption;
         bool Animate;
     } cases[] = {
-        {"idsScale, raised, caption", TimageDrawStyle::idsScale, TbevelCut::bvRaised, TbevelCut::bvNone,
-         "<b>Abba</b>\rArrival", false},
-        {"idsStretch, lowered + raised", TimageDrawStyle::idsStretch, TbevelCut::bvLowered, TbevelCut::bvRaised,
-         "", false},
-        {"idsNormal (unscaled, top left)", TimageDrawStyle::idsNormal, TbevelCut::bvRaised, TbevelCut::bvNone, "",
-         false},
-        {"animated, AnimateSize 50, 40 ticks", TimageDrawStyle::idsScale, TbevelCut::bvNone, TbevelCut::bvNone,
-         "", true},
+        {"idsScale, raised, caption", TimageDrawStyle::idsScale, TbevelCut::bvRaised,
+         TbevelCut::bvNone, "<b>Abba</b>\rArrival", false},
+        {"idsStretch, lowered + raised", TimageDrawStyle::idsStretch, TbevelCut::bvLowered,
+         TbevelCut::bvRaised, "", false},
+        {"idsNormal (unscaled, top left)", TimageDrawStyle::idsNormal, TbevelCut::bvRaised,
+         TbevelCut::bvNone, "", false},
+        {"animated, AnimateSize 50, 40 ticks", TimageDrawStyle::idsScale, TbevelCut::bvNone,
+         TbevelCut::bvNone, "", true},
     };
     int x = 16;
     for (const Tcase& c : cases) {
@@ -164,8 +168,9 @@ void ColorPanelSheet(Tsheet& S) {
             font.Size = 12;
             font.Color = Text;
             panel.SetFont(font);
-            panel.SetCaption(QString("%1 / %2").arg(outer == TbevelCut::bvRaised ? "raised" : "lowered",
-                                                    inner == TbevelCut::bvRaised ? "raised" : "lowered"));
+            panel.SetCaption(
+                QString("%1 / %2").arg(outer == TbevelCut::bvRaised ? "raised" : "lowered",
+                                       inner == TbevelCut::bvRaised ? "raised" : "lowered"));
             S.Painter().drawImage(x, 400, panel.grab().toImage());
             x += 280;
         }
@@ -176,10 +181,8 @@ void ColorComboSheet(Tsheet& S) {
         const char* Name;
         TmyJvColorComboOptions Options;
     } cases[] = {
-        {"[coText]", coText},
-        {"[coHTML, coCustomColors]", coHTML | coCustomColors},
-        {"[coHex]", coHex},
-        {"[coRGB, coSysColors]", coRGB | coSysColors},
+        {"[coText]", coText},      {"[coHTML, coCustomColors]", coHTML | coCustomColors},
+        {"[coHex]", coHex},        {"[coRGB, coSysColors]", coRGB | coSysColors},
         {"[] (swatches only)", 0},
     };
     int x = 16;

@@ -4,7 +4,10 @@
 #include <QFileInfo>
 
 TaudioTagCoverJob::TaudioTagCoverJob(const TaudioTagPtr& Tag, TcoverSearchSettings Settings)
-    : FTag(Tag), FCopy(Tag->Clone()), FAudioFile(Tag->Filename()), FCoverFile(Tag->CoverFile()),
+    : FTag(Tag),
+      FCopy(Tag->Clone()),
+      FAudioFile(Tag->Filename()),
+      FCoverFile(Tag->CoverFile()),
       FSettings(std::move(Settings)) {}
 
 QImage TaudioTagCoverJob::Load(const std::atomic<bool>& Terminated) {
@@ -35,6 +38,7 @@ void TaudioTagCoverJob::Apply() {
     if (auto tag = FTag.lock(); tag && !FFound.isEmpty()) tag->SetCoverFile(FFound);
 }
 
-void LoadCoverArt(TimageGetter& Getter, const TaudioTagPtr& Tag, const TcoverSearchSettings& Settings) {
+void LoadCoverArt(TimageGetter& Getter, const TaudioTagPtr& Tag,
+                  const TcoverSearchSettings& Settings) {
     Getter.LoadCoverArt(Tag ? std::make_shared<TaudioTagCoverJob>(Tag, Settings) : nullptr);
 }

@@ -10,7 +10,7 @@
 #include "skin/image_getter.h"
 
 struct TcoverSearchSettings {
-    QString Folder;               // the cover folder (or mask folder)
+    QString Folder;  // the cover folder (or mask folder)
     bool SkipTrackFolder = false;
     bool FilesFirst = false;
     bool UseEmbedded = false;
@@ -36,4 +36,5 @@ private:
 };
 
 // Starts the cover load of Tag in Getter (nullptr clears).
-void LoadCoverArt(TimageGetter& Getter, const TaudioTagPtr& Tag, const TcoverSearchSettings& Settings);
+void LoadCoverArt(TimageGetter& Getter, const TaudioTagPtr& Tag,
+                  const TcoverSearchSettings& Settings);

@@ -13,18 +13,42 @@ TcustomColorPanel::TcustomColorPanel(QWidget* Parent) : QWidget(Parent) {
     FFont.Size = 10;
 }
 
-void TcustomColorPanel::SetColor(TColor Value) { FColor = Value; update(); }
-void TcustomColorPanel::SetBevelInner(TbevelCut Value) { FBevelInner = Value; update(); }
-void TcustomColorPanel::SetBevelOuter(TbevelCut Value) { FBevelOuter = Value; update(); }
-void TcustomColorPanel::SetBevelWidth(int Value) { FBevelWidth = std::max(1, Value); update(); }
-void TcustomColorPanel::SetBorderWidth(int Value) { FBorderWidth = std::max(0, Value); update(); }
-void TcustomColorPanel::SetAlignment(TpanelAlignment Value) { FAlignment = Value; update(); }
-void TcustomColorPanel::SetCaption(const QString& Value) { FCaption = Value; update(); }
-void TcustomColorPanel::SetFont(const TFontData& Value) { FFont = Value; update(); }
+void TcustomColorPanel::SetColor(TColor Value) {
+    FColor = Value;
+    update();
+}
+void TcustomColorPanel::SetBevelInner(TbevelCut Value) {
+    FBevelInner = Value;
+    update();
+}
+void TcustomColorPanel::SetBevelOuter(TbevelCut Value) {
+    FBevelOuter = Value;
+    update();
+}
+void TcustomColorPanel::SetBevelWidth(int Value) {
+    FBevelWidth = std::max(1, Value);
+    update();
+}
+void TcustomColorPanel::SetBorderWidth(int Value) {
+    FBorderWidth = std::max(0, Value);
+    update();
+}
+void TcustomColorPanel::SetAlignment(TpanelAlignment Value) {
+    FAlignment = Value;
+    update();
+}
+void TcustomColorPanel::SetCaption(const QString& Value) {
+    FCaption = Value;
+    update();
+}
+void TcustomColorPanel::SetFont(const TFontData& Value) {
+    FFont = Value;
+    update();
+}
 
 int TcustomColorPanel::GetBorderWidth() const {
-    return (FBevelOuter != TbevelCut::bvNone ? FBevelWidth : 0) + (FBevelInner != TbevelCut::bvNone ? FBevelWidth : 0) +
-           FBorderWidth;
+    return (FBevelOuter != TbevelCut::bvNone ? FBevelWidth : 0) +
+           (FBevelInner != TbevelCut::bvNone ? FBevelWidth : 0) + FBorderWidth;
 }
 
 void TcustomColorPanel::PaintFrame(QPainter& P) {
@@ -41,13 +65,17 @@ void TcustomColorPanel::DrawPanelCaption(QPainter& P, bool Transparent) {
     TCanvas canvas(&P);
     canvas.SetFont(FFont);
     uint32_t format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-    if (FAlignment == TpanelAlignment::taRightJustify) format |= DT_RIGHT;
-    else if (FAlignment == TpanelAlignment::taCenter) format |= DT_CENTER;
+    if (FAlignment == TpanelAlignment::taRightJustify)
+        format |= DT_RIGHT;
+    else if (FAlignment == TpanelAlignment::taCenter)
+        format |= DT_CENTER;
     if (!Transparent) {  // the text on the panel colour
         const int tw = canvas.TextWidth(FCaption), th = canvas.TextHeight();
         int x = r.left() + (r.width() - tw) / 2;
-        if (FAlignment == TpanelAlignment::taLeftJustify) x = r.left();
-        else if (FAlignment == TpanelAlignment::taRightJustify) x = r.left() + r.width() - tw;
+        if (FAlignment == TpanelAlignment::taLeftJustify)
+            x = r.left();
+        else if (FAlignment == TpanelAlignment::taRightJustify)
+            x = r.left() + r.width() - tw;
         P.fillRect(QRect(x, r.top() + (r.height() - th) / 2, tw, th), ToQColor(FColor));
     }
     canvas.DrawText(FCaption, r, format);
@@ -72,14 +100,38 @@ void TimageColorPanel::SetImage(const QImage& Value) {
     if (OnImageChanged) OnImageChanged(this);
 }
 
-void TimageColorPanel::SetImageDrawStyle(TimageDrawStyle Value) { FImageDrawStyle = Value; Rebuild(); }
-void TimageColorPanel::SetImageHorizontalAlignment(TpanelAlignment Value) { FImageH = Value; update(); }
-void TimageColorPanel::SetImageVerticalAlignment(TverticalAlignment Value) { FImageV = Value; update(); }
-void TimageColorPanel::SetScaleImageWidth(int Value) { FScaleImageWidth = Value; Rebuild(); }
-void TimageColorPanel::SetScaleImageHeight(int Value) { FScaleImageHeight = Value; Rebuild(); }
-void TimageColorPanel::SetDrawCaption(bool Value) { FDrawCaption = Value; update(); }
-void TimageColorPanel::SetTransparentCaption(bool Value) { FTransparentCaption = Value; update(); }
-void TimageColorPanel::SetCaptionText(const QString& Value) { FCaptionText = Value; Rebuild(); }
+void TimageColorPanel::SetImageDrawStyle(TimageDrawStyle Value) {
+    FImageDrawStyle = Value;
+    Rebuild();
+}
+void TimageColorPanel::SetImageHorizontalAlignment(TpanelAlignment Value) {
+    FImageH = Value;
+    update();
+}
+void TimageColorPanel::SetImageVerticalAlignment(TverticalAlignment Value) {
+    FImageV = Value;
+    update();
+}
+void TimageColorPanel::SetScaleImageWidth(int Value) {
+    FScaleImageWidth = Value;
+    Rebuild();
+}
+void TimageColorPanel::SetScaleImageHeight(int Value) {
+    FScaleImageHeight = Value;
+    Rebuild();
+}
+void TimageColorPanel::SetDrawCaption(bool Value) {
+    FDrawCaption = Value;
+    update();
+}
+void TimageColorPanel::SetTransparentCaption(bool Value) {
+    FTransparentCaption = Value;
+    update();
+}
+void TimageColorPanel::SetCaptionText(const QString& Value) {
+    FCaptionText = Value;
+    Rebuild();
+}
 
 void TimageColorPanel::SetCaptionFont(const TFontData* Value) {
     if (!Value) return;
@@ -111,15 +163,18 @@ void TimageColorPanel::EndUpdate() {
 }
 
 void TimageColorPanel::UpdateTimer() {
-    if (FAnimate && isVisible()) FTimer.start();
-    else FTimer.stop();
+    if (FAnimate && isVisible())
+        FTimer.start();
+    else
+        FTimer.stop();
 }
 
 int TimageColorPanel::CaptionHeight() const {
     if (FCaptionText.isEmpty()) return 0;
     TCanvas canvas;
     canvas.SetFont(FCaptionFont);
-    const int lines = int(FCaptionText.count('\r') ? FCaptionText.count('\r') : FCaptionText.count('\n')) + 1;
+    const int lines =
+        int(FCaptionText.count('\r') ? FCaptionText.count('\r') : FCaptionText.count('\n')) + 1;
     return lines * canvas.FontMetrics().height() + 8;
 }
 
@@ -183,7 +238,8 @@ void TimageColorPanel::BuildPicture() {
     if (widest * 1.2 > pictureW) {
         const int wide = int(widest * 1.2);
         strip = drawStrip(wide, widest);
-        QImage shrunk(pictureW, std::max(1, widest > pictureW ? caption * pictureW / wide : caption),
+        QImage shrunk(pictureW,
+                      std::max(1, widest > pictureW ? caption * pictureW / wide : caption),
                       QImage::Format_RGB32);
         ResampleBilinear(strip, shrunk);
         strip = QImage(pictureW, caption, QImage::Format_RGB32);
@@ -204,10 +260,14 @@ QPoint TimageColorPanel::PicturePosition() const {
     if (FAnimate) return QPoint(FAnimation.X, FAnimation.Y);
     const int b = GetBorderWidth(), w = FPicture.width(), h = FPicture.height();
     int x = b + (width() - 2 * b - w) / 2, y = b + (height() - 2 * b - h) / 2;
-    if (FImageH == TpanelAlignment::taLeftJustify) x = b;
-    else if (FImageH == TpanelAlignment::taRightJustify) x = width() - b - w;
-    if (FImageV == TverticalAlignment::tvaTop) y = b;
-    else if (FImageV == TverticalAlignment::tvaBottom) y = height() - b - h;
+    if (FImageH == TpanelAlignment::taLeftJustify)
+        x = b;
+    else if (FImageH == TpanelAlignment::taRightJustify)
+        x = width() - b - w;
+    if (FImageV == TverticalAlignment::tvaTop)
+        y = b;
+    else if (FImageV == TverticalAlignment::tvaBottom)
+        y = height() - b - h;
     return QPoint(x, y);
 }
 
@@ -219,7 +279,8 @@ void TimageColorPanel::AnimationTick() {
 void TimageColorPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     PaintFrame(p);
-    if (!FAnimate && (FPicture.size() != ComputeImageSize() || FPictureColor != FColor) && !FImage.isNull())
+    if (!FAnimate && (FPicture.size() != ComputeImageSize() || FPictureColor != FColor) &&
+        !FImage.isNull())
         BuildPicture();
     if (!FPicture.isNull()) p.drawImage(PicturePosition(), FPicture);
     if (FDrawCaption) DrawPanelCaption(p, FTransparentCaption);

@@ -20,18 +20,35 @@ struct TnamedColor {
 };
 
 const TnamedColor kStandard[] = {
-    {clBlack, "clBlack"},   {clMaroon, "clMaroon"}, {clGreen, "clGreen"},     {clOlive, "clOlive"},
-    {clNavy, "clNavy"},     {clPurple, "clPurple"}, {clTeal, "clTeal"},       {clGray, "clGray"},
-    {clSilver, "clSilver"}, {clRed, "clRed"},       {clLime, "clLime"},       {clYellow, "clYellow"},
-    {clBlue, "clBlue"},     {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"},     {clWhite, "clWhite"},
-    {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"}, {clMedGray, "clMedGray"},
+    {clBlack, "clBlack"},
+    {clMaroon, "clMaroon"},
+    {clGreen, "clGreen"},
+    {clOlive, "clOlive"},
+    {clNavy, "clNavy"},
+    {clPurple, "clPurple"},
+    {clTeal, "clTeal"},
+    {clGray, "clGray"},
+    {clSilver, "clSilver"},
+    {clRed, "clRed"},
+    {clLime, "clLime"},
+    {clYellow, "clYellow"},
+    {clBlue, "clBlue"},
+    {clFuchsia, "clFuchsia"},
+    {clAqua, "clAqua"},
+    {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"},
+    {clSkyBlue, "clSkyBlue"},
+    {clCream, "clCream"},
+    {clMedGray, "clMedGray"},
 };
 
 const char* kSystemIdents[] = {
-    "clScrollBar", "clBackground", "clActiveCaption", "clInactiveCaption", "clMenu", "clWindow",
-    "clWindowFrame", "clMenuText", "clWindowText", "clCaptionText", "clActiveBorder", "clInactiveBorder",
-    "clAppWorkSpace", "clHighlight", "clHighlightText", "clBtnFace", "clBtnShadow", "clGrayText",
-    "clBtnText", "clInactiveCaptionText", "clBtnHighlight", "cl3DDkShadow", "cl3DLight", "clInfoText",
+    "clScrollBar",    "clBackground",  "clActiveCaption", "clInactiveCaption",
+    "clMenu",         "clWindow",      "clWindowFrame",   "clMenuText",
+    "clWindowText",   "clCaptionText", "clActiveBorder",  "clInactiveBorder",
+    "clAppWorkSpace", "clHighlight",   "clHighlightText", "clBtnFace",
+    "clBtnShadow",    "clGrayText",    "clBtnText",       "clInactiveCaptionText",
+    "clBtnHighlight", "cl3DDkShadow",  "cl3DLight",       "clInfoText",
     "clInfoBk",
 };
 
@@ -57,8 +74,10 @@ TmyJvColorComboBox::TcolorDialog& ColorDialogHook() {
 
 class TcolorItemDelegate : public QStyledItemDelegate {
 public:
-    explicit TcolorItemDelegate(TmyJvColorComboBox* Combo) : QStyledItemDelegate(Combo), FCombo(Combo) {}
-    void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    explicit TcolorItemDelegate(TmyJvColorComboBox* Combo)
+        : QStyledItemDelegate(Combo), FCombo(Combo) {}
+    void paint(QPainter* P, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         FCombo->DrawItem(*P, Option.rect, Index.row(), Option.state & QStyle::State_Selected);
     }
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
@@ -74,30 +93,68 @@ private:
 }  // namespace
 
 QStringList TmyJvColorComboBox::DefaultColorNameMap() {
-    return {"clBlack=Black", "clMaroon=Maroon", "clGreen=Green", "clOlive=Olive", "clNavy=Navy",
-            "clPurple=Purple", "clTeal=Teal", "clGray=Gray", "clSilver=Silver", "clRed=Red", "clLime=Lime",
-            "clYellow=Yellow", "clBlue=Blue", "clFuchsia=Fuchsia", "clAqua=Aqua", "clLtGray=Light Gray",
-            "clDkGray=Dark Gray", "clWhite=White", "clMoneyGreen=Money Green", "clSkyBlue=Sky Blue",
-            "clCream=Cream", "clMedGray=Medium Gray", "clScrollBar=ScrollBar", "clBackground=Background",
-            "clActiveCaption=Active Caption", "clInactiveCaption=Inactive Caption", "clMenu=Menu",
-            "clWindow=Window", "clWindowFrame=Window Frame", "clMenuText=Menu Text",
-            "clWindowText=Window Text", "clCaptionText=Caption Text", "clActiveBorder=Active Border",
-            "clInactiveBorder=Inactive Border", "clAppWorkSpace=Application Workspace",
-            "clHighlight=Highlight", "clHighlightText=Highlight Text", "clBtnFace=Button Face",
-            "clBtnShadow=Button Shadow", "clGrayText=Gray Text", "clBtnText=Button Text",
-            "clInactiveCaptionText=Inactive Caption Text", "clBtnHighlight=Button Highlight",
-            "cl3DDkShadow=3D Dark Shadow", "cl3DLight=3D Light", "clInfoText=Info Text",
-            "clInfoBk=Info Background", "clHotLight=Hot Light",
+    return {"clBlack=Black",
+            "clMaroon=Maroon",
+            "clGreen=Green",
+            "clOlive=Olive",
+            "clNavy=Navy",
+            "clPurple=Purple",
+            "clTeal=Teal",
+            "clGray=Gray",
+            "clSilver=Silver",
+            "clRed=Red",
+            "clLime=Lime",
+            "clYellow=Yellow",
+            "clBlue=Blue",
+            "clFuchsia=Fuchsia",
+            "clAqua=Aqua",
+            "clLtGray=Light Gray",
+            "clDkGray=Dark Gray",
+            "clWhite=White",
+            "clMoneyGreen=Money Green",
+            "clSkyBlue=Sky Blue",
+            "clCream=Cream",
+            "clMedGray=Medium Gray",
+            "clScrollBar=ScrollBar",
+            "clBackground=Background",
+            "clActiveCaption=Active Caption",
+            "clInactiveCaption=Inactive Caption",
+            "clMenu=Menu",
+            "clWindow=Window",
+            "clWindowFrame=Window Frame",
+            "clMenuText=Menu Text",
+            "clWindowText=Window Text",
+            "clCaptionText=Caption Text",
+            "clActiveBorder=Active Border",
+            "clInactiveBorder=Inactive Border",
+            "clAppWorkSpace=Application Workspace",
+            "clHighlight=Highlight",
+            "clHighlightText=Highlight Text",
+            "clBtnFace=Button Face",
+            "clBtnShadow=Button Shadow",
+            "clGrayText=Gray Text",
+            "clBtnText=Button Text",
+            "clInactiveCaptionText=Inactive Caption Text",
+            "clBtnHighlight=Button Highlight",
+            "cl3DDkShadow=3D Dark Shadow",
+            "cl3DLight=3D Light",
+            "clInfoText=Info Text",
+            "clInfoBk=Info Background",
+            "clHotLight=Hot Light",
             "clGradientActiveCaption=Gradient Active Caption",
-            "clGradientInactiveCaption=Gradient Inactive Caption", "clMenuHighlight=Menu Highlight",
-            "clMenuBar=MenuBar", "clNone=None", "clDefault=Default"};
+            "clGradientInactiveCaption=Gradient Inactive Caption",
+            "clMenuHighlight=Menu Highlight",
+            "clMenuBar=MenuBar",
+            "clNone=None",
+            "clDefault=Default"};
 }
 
 TmyJvColorComboBox::TmyJvColorComboBox(QWidget* Parent) : QComboBox(Parent) {
     FColorNameMap = DefaultColorNameMap();
     setItemDelegate(new TcolorItemDelegate(this));
     setMinimumHeight(24);
-    QObject::connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int Index) { Click(Index); });
+    QObject::connect(this, QOverload<int>::of(&QComboBox::activated), this,
+                     [this](int Index) { Click(Index); });
     GetColors();
 }
 
@@ -115,7 +172,8 @@ QString TmyJvColorComboBox::DisplayName(int Index, TColor Color, const QString& 
     const QString ident = ColorToIdent(Color);
     for (const QString& pair : FColorNameMap) {
         const int eq = pair.indexOf('=');
-        if (eq > 0 && pair.left(eq).compare(ident, Qt::CaseInsensitive) == 0) return pair.mid(eq + 1);
+        if (eq > 0 && pair.left(eq).compare(ident, Qt::CaseInsensitive) == 0)
+            return pair.mid(eq + 1);
     }
     if (ident.startsWith("cl", Qt::CaseInsensitive)) return ident.mid(2);
     return ident;
@@ -242,7 +300,8 @@ QString TmyJvColorComboBox::ItemText(int Index) const {
     const TColor c = ColorToRGB(ItemColor(Index));
     QString text = itemText(Index);
     if (FOptions & coHex) text = QString("0x%1").arg(quint32(c), 6, 16, QChar('0'));
-    if (FOptions & coRGB) text = QString("(%1,%2,%3)").arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c));
+    if (FOptions & coRGB)
+        text = QString("(%1,%2,%3)").arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c));
     if (FOptions & coHTML)
         text = QString("#%1%2%3")
                    .arg(GetRValue(c), 2, 16, QChar('0'))
@@ -269,7 +328,8 @@ void TmyJvColorComboBox::DrawItem(QPainter& P, const QRect& Rect, int Index, boo
         P.restore();
         return;
     }
-    QRect swatch(Rect.left() + 2, Rect.top() + 2, withText ? FColorWidth : Rect.width() - 3, Rect.height() - 4);
+    QRect swatch(Rect.left() + 2, Rect.top() + 2, withText ? FColorWidth : Rect.width() - 3,
+                 Rect.height() - 4);
     P.fillRect(swatch.translated(2, 2), QColor(128, 128, 128));
     P.fillRect(swatch, ToQColor(ItemColor(Index)));
     P.setPen(ToQColor(clBlack));
@@ -277,7 +337,8 @@ void TmyJvColorComboBox::DrawItem(QPainter& P, const QRect& Rect, int Index, boo
     P.drawRect(swatch.adjusted(0, 0, -1, -1));
     if (withText) {
         const QString text = ItemText(Index);
-        QRect r(Rect.left() + FColorWidth + 6, Rect.top(), canvas.TextWidth(text) + 6, Rect.height());
+        QRect r(Rect.left() + FColorWidth + 6, Rect.top(), canvas.TextWidth(text) + 6,
+                Rect.height());
         canvas.DrawText(text, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     } else {
         P.drawRect(Rect.adjusted(0, 0, -1, -1));
@@ -302,7 +363,8 @@ void TmyJvColorComboBox::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(ToQColor(clBtnText));
     const QPoint c = button.center();
-    p.drawPolygon(QPolygon({QPoint(c.x() - 5, c.y() - 2), QPoint(c.x() + 5, c.y() - 2), QPoint(c.x(), c.y() + 4)}));
+    p.drawPolygon(QPolygon(
+        {QPoint(c.x() - 5, c.y() - 2), QPoint(c.x() + 5, c.y() - 2), QPoint(c.x(), c.y() + 4)}));
     p.setPen(ToQColor(clBtnShadow));
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));

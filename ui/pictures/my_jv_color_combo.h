@@ -9,16 +9,21 @@
 #include "platform/drawing/graphics_types.h"
 
 enum TmyJvColorComboOption : unsigned {
-    coText = 1, coHex = 2, coRGB = 4, coSysColors = 8, coCustomColors = 16, coHTML = 32
+    coText = 1,
+    coHex = 2,
+    coRGB = 4,
+    coSysColors = 8,
+    coCustomColors = 16,
+    coHTML = 32
 };
 using TmyJvColorComboOptions = unsigned;
 
 class TmyJvColorComboBox : public QComboBox {
 public:
-    using TmyJvNewColorEvent =
-        std::function<void(TmyJvColorComboBox* Sender, TColor Color, QString& DisplayName, bool& AllowAdd)>;
-    using TmyJvGetColorNameEvent =
-        std::function<void(TmyJvColorComboBox* Sender, int Index, TColor Color, QString& DisplayName)>;
+    using TmyJvNewColorEvent = std::function<void(TmyJvColorComboBox* Sender, TColor Color,
+                                                  QString& DisplayName, bool& AllowAdd)>;
+    using TmyJvGetColorNameEvent = std::function<void(TmyJvColorComboBox* Sender, int Index,
+                                                      TColor Color, QString& DisplayName)>;
     // Asks for a colour starting at Color; false for Cancel.
     using TcolorDialog = std::function<bool(QWidget* Parent, TColor& Color)>;
 
@@ -33,17 +38,29 @@ public:
     const QString& ColorDialogText() const { return FColorDialogText; }
     void SetColorDialogText(const QString& Value);
     int ColorWidth() const { return FColorWidth; }
-    void SetColorWidth(int Value) { FColorWidth = Value; update(); }
+    void SetColorWidth(int Value) {
+        FColorWidth = Value;
+        update();
+    }
     const QString& NewColorText() const { return FNewColorText; }
     void SetNewColorText(const QString& Value) { FNewColorText = Value; }
     TmyJvColorComboOptions Options() const { return FOptions; }
     void SetOptions(TmyJvColorComboOptions Value);
     TColor HiliteColor() const { return FHiliteColor; }
-    void SetHiliteColor(TColor Value) { FHiliteColor = Value; update(); }
+    void SetHiliteColor(TColor Value) {
+        FHiliteColor = Value;
+        update();
+    }
     TColor HiliteText() const { return FHiliteText; }
-    void SetHiliteText(TColor Value) { FHiliteText = Value; update(); }
+    void SetHiliteText(TColor Value) {
+        FHiliteText = Value;
+        update();
+    }
     TColor Color() const { return FColor; }
-    void SetColor(TColor Value) { FColor = Value; update(); }
+    void SetColor(TColor Value) {
+        FColor = Value;
+        update();
+    }
 
     // Fills the list: the 20 standard colours, the system colours with
     // coSysColors, OnBeforeCustom, the custom-colour entry; then selects

@@ -31,7 +31,8 @@ void TpaintRegion::Changed() {
     FOwner->update(FBounds);
 }
 
-TimagePaintRegion::TimagePaintRegion(TpaintRegionContainer* Owner, int Index) : TpaintRegion(Owner, Index) {
+TimagePaintRegion::TimagePaintRegion(TpaintRegionContainer* Owner, int Index)
+    : TpaintRegion(Owner, Index) {
     FGetter.OnDone = [this](TimageGetter*) {
         Changed();
         if (FClearing) return;
@@ -139,7 +140,8 @@ void TpaintRegionContainer::SetTrackMouse(bool Value) {
     setMouseTracking(Value);
 }
 
-void TpaintRegionContainer::SetOnImageRegionLoadComplete(std::function<void(TimagePaintRegion*)> Handler) {
+void TpaintRegionContainer::SetOnImageRegionLoadComplete(
+    std::function<void(TimagePaintRegion*)> Handler) {
     OnImageRegionLoadComplete = std::move(Handler);
     for (auto& region : FRegions)
         if (auto* image = dynamic_cast<TimagePaintRegion*>(region.get()))
@@ -177,7 +179,8 @@ void TpaintRegionContainer::paintEvent(QPaintEvent*) {
             if (OnPaintRegion) OnPaintRegion(this, region.get());
             region->NeedsPaint = false;
         }
-        if (!region->Bitmap().isNull()) p.drawImage(region->Left(), region->Top(), region->Bitmap());
+        if (!region->Bitmap().isNull())
+            p.drawImage(region->Left(), region->Top(), region->Bitmap());
     }
 }
 

@@ -75,7 +75,8 @@ private:
 
 class TpaintRegionContainer : public QWidget {
 public:
-    using TpaintRegionEvent = std::function<void(TpaintRegionContainer* Sender, TpaintRegion* Region)>;
+    using TpaintRegionEvent =
+        std::function<void(TpaintRegionContainer* Sender, TpaintRegion* Region)>;
     using TnotifyEvent = std::function<void(TpaintRegionContainer* Sender)>;
 
     explicit TpaintRegionContainer(QWidget* Parent = nullptr);

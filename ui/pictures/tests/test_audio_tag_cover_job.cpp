@@ -1,10 +1,10 @@
 // Track covers through the image getter: the search runs on a worker with a
 // copy of the tag; the cover file is written back on the GUI thread.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "testsupport/event_wait.h"
 #include "ui/pictures/audio_tag_cover_job.h"

@@ -1,6 +1,6 @@
 // The colour panels and the colour combo box.
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "platform/drawing/fonts.h"
 #include "ui/pictures/color_panel.h"

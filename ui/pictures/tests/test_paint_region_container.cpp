@@ -1,11 +1,11 @@
 // The cover-art grid widget: painting the cells, taps and keys through Qt
 // events, image regions loading their pictures.
+#include <gtest/gtest.h>
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QTemporaryDir>
-#include <QApplication>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "testsupport/event_wait.h"
 #include "ui/pictures/paint_region_container.h"
@@ -13,7 +13,8 @@
 namespace {
 void Mouse(QWidget& W, QEvent::Type Type, QPoint At) {
     QMouseEvent e(Type, QPointF(At), W.mapToGlobal(QPointF(At)), Qt::LeftButton,
-                  Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                  Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(&W, &e);
 }
 void Tap(QWidget& W, QPoint Down, QPoint Up) {
@@ -61,7 +62,10 @@ TEST(PaintRegionContainer, TapsAndKeys) {
     grid.SetWantPageEvents(true);
     QStringList log;
     grid.OnPaintRegionClick = [&](TpaintRegionContainer*, TpaintRegion* r) {
-        log << QString("click %1 at %2,%3").arg(r->Index()).arg(r->ClickPoint().x()).arg(r->ClickPoint().y());
+        log << QString("click %1 at %2,%3")
+                   .arg(r->Index())
+                   .arg(r->ClickPoint().x())
+                   .arg(r->ClickPoint().y());
     };
     grid.OnPageDown = [&](TpaintRegionContainer*) { log << "down"; };
     grid.OnPageUp = [&](TpaintRegionContainer*) { log << "up"; };
