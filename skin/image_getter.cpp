@@ -272,8 +272,11 @@ private:
 
     QByteArray ReadFile(const QString& FileName) {
         QFile file(FileName);
-        if (file.size() > Limits.MaxBytes || !file.open(QIODevice::ReadOnly)) return {};
-        return file.read(Limits.MaxBytes);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > Limits.MaxBytes) return {};
+        // Never more than the cap, and no buffer of the cap's size up front.
+        QByteArray data = file.read(file.size());
+        if (!file.atEnd()) return {};  // grew while being read
+        return data;
     }
 
     QImage Execute() {
