@@ -278,6 +278,11 @@ int CmdGallery(const QStringList& args) {
         {"TnewPNGScrollbar_dragging.png", 620, 420, "TnewPNGScrollbar: thumb dragged", [](Tsheet& s) { PngScrollbarSheet(s, 3); }},
         {"TjaxoListBox_rows.png", 1000, 580, "TjaxoListBox: track rows by state", TouchListSheet},
         {"TjaxoTreeView_rows.png", 966, 440, "TjaxoTreeView: a library tree", TreeViewSheet},
+        {"TpaintRegionContainer_covers.png", 1180, 590, "TpaintRegionContainer: the cover-art grid",
+         PaintRegionGridSheet},
+        {"TimageColorPanel_styles.png", 1140, 500, "TimageColorPanel and TcustomColorPanel", ColorPanelSheet},
+        {"TmyJvColorComboBox_items.png", 1160, 620, "TmyJvColorComboBox: text options and the list",
+         ColorComboSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -80,3 +80,7 @@ void PngScrollbarSheet(Tsheet& S, int State);
 // The touch list and the touch tree.
 void TouchListSheet(Tsheet& S);
 void TreeViewSheet(Tsheet& S);
+// The cover-art grid, the colour panels and the colour combo box.
+void PaintRegionGridSheet(Tsheet& S);
+void ColorPanelSheet(Tsheet& S);
+void ColorComboSheet(Tsheet& S);
