@@ -114,17 +114,20 @@ BENCHMARK(BM_BuildMediaDatabase)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The shell's script: the same table, the file's rows (header skipped), the
-// export's dummy rows deleted, the same twelve indexes, under the same
-// pragmas as the build.
+// The shell's script: the same table (the build's column types and
+// collations), the file's rows (header skipped), the export's dummy rows
+// deleted, the same twelve indexes, under the same pragmas as the build.
 QByteArray ShellScript(const QString& Csv) {
     QByteArray s =
         "pragma journal_mode=off;\npragma synchronous=off;\n"
-        "create table Audio (Filename varchar, PathPart varchar, FilePart varchar, ExtPart "
-        "varchar, AlbumPath varchar, Title varchar, Artist varchar, Album varchar, Comment "
-        "varchar, TagDate int, GenreID int, GenreString varchar, TrackNo int, BitRate int, "
-        "Duration int, SampleRate int, Channels int, ChannelMode varchar, MediaType int, TagType "
-        "varchar, TrackIndex int, ModDate datetime, ExtraFields memo, PlaylistName varchar);\n";
+        "create table Audio (Filename text collate nocase, PathPart text collate nocase, "
+        "FilePart text collate nocase, ExtPart text collate nocase, AlbumPath text collate "
+        "nocase, Title text collate nocase, Artist text collate nocase, Album text collate "
+        "nocase, Comment text collate nocase, TagDate integer, GenreID integer, GenreString text "
+        "collate nocase, TrackNo integer, BitRate integer, Duration integer, SampleRate integer, "
+        "Channels integer, ChannelMode text collate nocase, MediaType integer, TagType text "
+        "collate nocase, TrackIndex integer, ModDate text, ExtraFields text collate nocase, "
+        "PlaylistName text collate nocase);\n";
     s += ".import --csv --skip 1 '" + QFile::encodeName(Csv) + "' Audio\n";
     s += "delete from Audio where Artist='[Dummy]';\n";
     for (const char* index :
