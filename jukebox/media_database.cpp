@@ -179,6 +179,9 @@ bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv,
             db.ExecSQL(QStringLiteral("pragma journal_mode=off"));
             sqlite3_db_config(db.Connection(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
             db.ExecSQL(QStringLiteral("pragma synchronous=off"));
+            // Every index is made by reading the whole table again: through
+            // a mapping rather than a copy of each page.
+            db.ExecSQL(QStringLiteral("pragma mmap_size=1073741824"));
             BuildContent(db, !VideoCsv.isEmpty() && QFileInfo::exists(VideoCsv),
                          !FStatsCsvFile.isEmpty() && QFileInfo::exists(FStatsCsvFile));
             built = db.ExecSQL(QStringLiteral("pragma journal_mode=wal")) >= 0;
