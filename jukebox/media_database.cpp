@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <iterator>
 
 #include "foundation/formats/file_names.h"
 #include "foundation/services/app_log.h"
@@ -47,6 +49,16 @@ const IndexDef kIndexes[] = {
     {"TagDate", nullptr},
     {"AlbumPath, TrackNo", "AlbumTrack"},
 };
+
+// "create index <name>Index on <Table> (<columns>)". Index names are per
+// database, not per table: those of another table than Audio begin with
+// its name.
+void CreateIndex(TmyAccessDB& Db, const QString& Table, bool AudioTable, const IndexDef& Index) {
+    const QString name =
+        (AudioTable ? QString() : Table) + QLatin1String(Index.Name ? Index.Name : Index.Columns);
+    Db.ExecSQL(QStringLiteral("create index ") + name + QStringLiteral("Index on ") + Table +
+               QStringLiteral(" (") + QLatin1String(Index.Columns) + QStringLiteral(")"));
+}
 
 const char* const kViews[] = {"EverythingView", "AudioView",   "AlbumsView",    "MappedArtistsView",
                               "AudioRatedView", "KaraokeView", "VideoClipsView"};
@@ -167,6 +179,9 @@ bool TjukeboxDB::Build(const QString& DatabaseFile, const QString& AudioCsv,
             db.ExecSQL(QStringLiteral("pragma journal_mode=off"));
             sqlite3_db_config(db.Connection(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
             db.ExecSQL(QStringLiteral("pragma synchronous=off"));
+            // Every index is made by reading the whole table again: through
+            // a mapping rather than a copy of each page.
+            db.ExecSQL(QStringLiteral("pragma mmap_size=1073741824"));
             BuildContent(db, !VideoCsv.isEmpty() && QFileInfo::exists(VideoCsv),
                          !FStatsCsvFile.isEmpty() && QFileInfo::exists(FStatsCsvFile));
             built = db.ExecSQL(QStringLiteral("pragma journal_mode=wal")) >= 0;
@@ -221,8 +236,8 @@ void TjukeboxDB::BuildContent(TmyAccessDB& Db, bool WithVideo, bool WithStats) {
     CreateSimpleTable(Db, QStringLiteral("RuntimeValues"),
                       {QStringLiteral("fName varchar"), QStringLiteral("fValue varchar")});
     CreateViewsOn(Db);
-    // d. Indexes.
-    CreateIndexes(Db, FAudioTable);
+    // d. Indexes (Audio's first one came with the albums).
+    CreateIndexes(Db, FAudioTable, 1);
     if (WithVideo) CreateIndexes(Db, FVideoTable);
 }
 
@@ -252,6 +267,8 @@ void TjukeboxDB::CreateAlbums(TmyAccessDB& Db) {
         "AlbumGenre, '' as AlbumTrack from Audio where (not Artist is null) and (not Album is "
         "null) "
         "and (not Title is null)"));
+    // The join below looks the albums' tracks up by Audio's AlbumPath index.
+    CreateIndex(Db, FAudioTable, true, kIndexes[0]);
     Db.ExecSQL(QStringLiteral(
         "update Albums, Audio set Albums.Artist=Audio.Artist, Albums.AlbumYear=Audio.TagDate, "
         "Albums.AlbumGenre=Audio.GenreString, Albums.AlbumTrack=Audio.Filename where "
@@ -310,16 +327,11 @@ void TjukeboxDB::CreateViewsOn(TmyAccessDB& Db) {
                        ViewDefinition(QLatin1String(v), QString()));
 }
 
-void TjukeboxDB::CreateIndexes(TmyAccessDB& Db, const QString& Table) {
+void TjukeboxDB::CreateIndexes(TmyAccessDB& Db, const QString& Table, int First) {
     if (!Db.GetConnected()) return;
-    // Index names are per database, not per table: those of another table
-    // than Audio begin with its name.
-    const QString prefix = Table.compare(FAudioTable, Qt::CaseInsensitive) == 0 ? QString() : Table;
-    for (const IndexDef& d : kIndexes) {
-        const QString name = prefix + QLatin1String(d.Name ? d.Name : d.Columns);
-        Db.ExecSQL(QStringLiteral("create index ") + name + QStringLiteral("Index on ") + Table +
-                   QStringLiteral(" (") + QLatin1String(d.Columns) + QStringLiteral(")"));
-    }
+    const bool audio = Table.compare(FAudioTable, Qt::CaseInsensitive) == 0;
+    for (size_t i = size_t(std::max(First, 0)); i < std::size(kIndexes); ++i)
+        CreateIndex(Db, Table, audio, kIndexes[i]);
 }
 
 void TjukeboxDB::SetViewFilter(const QString& Condition) {

@@ -99,7 +99,8 @@ private:
     void CreateAlbums(TmyAccessDB& Db);
     void CreateSimpleTable(TmyAccessDB& Db, const QString& Table, const QStringList& Columns);
     void CreateViewsOn(TmyAccessDB& Db);
-    void CreateIndexes(TmyAccessDB& Db, const QString& Table);
+    // The indexes from the First of the list on.
+    void CreateIndexes(TmyAccessDB& Db, const QString& Table, int First = 0);
 
     QString FDatabaseFile;
     std::unique_ptr<TmyAccessDB> FDatabase;

@@ -76,13 +76,9 @@ bool FolderWritable(const QString& Path) {
     return ::access(QFile::encodeName(Path).constData(), W_OK) == 0;
 }
 
+// One stat call per file: a warm scan does little else for a file.
 bool FileTime(const QFileInfo& Info, TDateTime& Time) {
-    try {
-        Time = FileDateToDateTime(Info);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return FileModDate(Info.filePath(), Time);
 }
 
 // A time in whole seconds; a value outside the calendar gives a number no

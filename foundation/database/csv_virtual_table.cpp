@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -43,21 +44,28 @@ QString ModuleArgument(const char* Arg) {
 
 // A decimal integer exactly as SQLite would print it (no sign "+", no
 // leading zeros, at most 18 digits).
-bool PlainInteger(const QString& s, qint64& Value) {
+bool PlainInteger(const char* s, qsizetype n, qint64& Value) {
     qsizetype i = 0;
-    if (s.startsWith(u'-')) i = 1;
-    const qsizetype digits = s.size() - i;
+    const bool negative = n > 0 && s[0] == '-';
+    if (negative) i = 1;
+    const qsizetype digits = n - i;
     if (digits < 1 || digits > 18) return false;
-    if (s[i] == u'0' && (digits > 1 || i == 1)) return false;
-    for (qsizetype k = i; k < s.size(); ++k)
-        if (s[k] < u'0' || s[k] > u'9') return false;
-    bool ok = false;
-    Value = s.toLongLong(&ok);
-    return ok;
+    if (s[i] == '0' && (digits > 1 || negative)) return false;
+    qint64 v = 0;
+    for (qsizetype k = i; k < n; ++k) {
+        if (s[k] < '0' || s[k] > '9') return false;
+        v = v * 10 + (s[k] - '0');
+    }
+    Value = negative ? -v : v;
+    return true;
 }
 
-// The file's text, bounded by TcsvFile::MaxFileSize.
-bool ReadText(const QString& FileName, qint64 Limit, QString& Text, QString& Error) {
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The file's first Limit bytes as UTF-8: as they are when they are valid
+// UTF-8, else read as Windows-1252; a leading byte-order mark (two when the
+// text is UTF-8) left out. A file above TcsvFile::MaxFileSize is refused.
+bool ReadUtf8(const QString& FileName, qint64 Limit, QByteArray& Bytes, QString& Error) {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
         Error =
@@ -68,9 +76,21 @@ bool ReadText(const QString& FileName, qint64 Limit, QString& Text, QString& Err
         Error = QStringLiteral("The linked file \"%1\" is too large").arg(FileName);
         return false;
     }
-    const QByteArray bytes = f.read(std::min(Limit, f.size()));
-    Text = DecodeAnsiText(bytes);
-    if (Text.startsWith(QChar(0xFEFF))) Text.remove(0, 1);
+    Bytes = f.read(std::min(Limit, f.size()));
+    if (Bytes.startsWith(kByteOrderMark)) Bytes.remove(0, kByteOrderMark.size());
+    if (IsValidUtf8(Bytes)) {
+        if (Bytes.startsWith(kByteOrderMark)) Bytes.remove(0, kByteOrderMark.size());
+    } else {
+        Bytes = DecodeWindows1252(Bytes.constData(), Bytes.size()).toUtf8();
+    }
+    return true;
+}
+
+// The file's text, as ReadUtf8 reads it.
+bool ReadText(const QString& FileName, qint64 Limit, QString& Text, QString& Error) {
+    QByteArray bytes;
+    if (!ReadUtf8(FileName, Limit, bytes, Error)) return false;
+    Text = QString::fromUtf8(bytes);
     return true;
 }
 
@@ -78,15 +98,16 @@ struct Span {
     qsizetype Start, Length;
 };
 
-// The non-empty lines of Text.
-std::vector<Span> SplitLines(const QString& Text) {
+// The non-empty lines of Text (a QString or a QByteArray).
+template <class Text>
+std::vector<Span> SplitLines(const Text& T) {
     std::vector<Span> lines;
-    const qsizetype n = Text.size();
+    const qsizetype n = T.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i <= n; ++i) {
-        if (i == n || Text[i] == u'\n' || Text[i] == u'\r') {
+        if (i == n || T[i] == '\n' || T[i] == '\r') {
             if (i > start) lines.push_back({start, i - start});
-            if (i + 1 < n && Text[i] == u'\r' && Text[i + 1] == u'\n') ++i;
+            if (i + 1 < n && T[i] == '\r' && T[i + 1] == '\n') ++i;
             start = i + 1;
         }
     }
@@ -97,14 +118,22 @@ struct CsvTable {
     sqlite3_vtab Base{};
     QString FileName;
     QChar Delimiter = u',';
+    QByteArray DelimiterBytes;  // UTF-8; empty for a lone surrogate, which no text holds
     int Columns = 0;
 };
 
 struct CsvData {
-    QString Text;
+    QByteArray Bytes;        // the file's text in UTF-8
     std::vector<Span> Rows;  // data lines (header left out)
     int IndexColumn = -1;
     QHash<QString, std::vector<int>> Index;  // case-folded value -> rows
+};
+
+// A field of the parsed row: bytes of the file, or of the cursor's scratch
+// text when doubled quotes were made single.
+struct Field {
+    qsizetype Start = 0, Length = 0;
+    bool InScratch = false;
 };
 
 struct CsvCursor {
@@ -113,13 +142,17 @@ struct CsvCursor {
     const std::vector<int>* Matches = nullptr;  // rows of an equality lookup
     size_t Position = 0;
     int ParsedRow = -1;
-    TStringList Fields;
+    std::vector<Field> Fields;
+    QByteArray Scratch;
 
     int CurrentRow() const {
         return Matches ? (Position < Matches->size() ? (*Matches)[Position] : -1) : int(Position);
     }
     bool AtEnd() const {
         return Matches ? Position >= Matches->size() : Position >= Data->Rows.size();
+    }
+    const char* FieldData(const Field& F) const {
+        return (F.InScratch ? Scratch.constData() : Data->Bytes.constData()) + F.Start;
     }
 };
 
@@ -135,15 +168,96 @@ void SetError(sqlite3_vtab* V, const QString& Text) {
     V->zErrMsg = sqlite3_mprintf("%s", Text.toUtf8().constData());
 }
 
+// The next Delimiter in Text[From, N), or -1.
+qsizetype FindDelimiter(const char* Text, qsizetype From, qsizetype N, const QByteArray& Delimiter) {
+    if (Delimiter.isEmpty() || From >= N) return -1;
+    if (Delimiter.size() == 1) {
+        const void* p = memchr(Text + From, Delimiter[0], size_t(N - From));
+        return p ? static_cast<const char*>(p) - Text : -1;
+    }
+    const qsizetype i = QByteArrayView(Text + From, N - From).indexOf(Delimiter);
+    return i < 0 ? -1 : From + i;
+}
+
+// The fields of a line by the rules of SplitDelimitedText, on UTF-8 bytes:
+// a quoted field runs to its closing quote ("" inside is a quote) and loses
+// its quotes, text after it up to the delimiter is dropped; an unquoted
+// field runs to the delimiter and is trimmed of blanks and control
+// characters, its doubled quotes made single; a delimiter at the very end
+// after an unquoted field adds an empty field. Delimiters, quotes and blanks
+// are ASCII, so no byte of a multi-byte character is taken for one.
+void SplitFields(CsvCursor& C, const CsvTable& T, const Span& Line) {
+    C.Fields.clear();
+    C.Scratch.clear();
+    const char* text = C.Data->Bytes.constData();
+    const qsizetype begin = Line.Start, n = Line.Start + Line.Length;
+    const auto add = [&](qsizetype Start, qsizetype End) {
+        if (Start == End) {
+            C.Fields.push_back({});
+            return;
+        }
+        if (text[Start] == '"' && text[End - 1] == '"') {
+            if (End - Start >= 2) {
+                ++Start;
+                --End;
+            } else {
+                Start = End;
+            }
+        } else {
+            while (Start < End && static_cast<unsigned char>(text[Start]) <= ' ') ++Start;
+            while (End > Start && static_cast<unsigned char>(text[End - 1]) <= ' ') --End;
+        }
+        if (!memchr(text + Start, '"', size_t(End - Start))) {
+            C.Fields.push_back({Start, End - Start, false});
+            return;
+        }
+        const qsizetype from = C.Scratch.size();
+        for (qsizetype i = Start; i < End; ++i) {
+            C.Scratch.append(text[i]);
+            if (text[i] == '"' && i + 1 < End && text[i + 1] == '"') ++i;
+        }
+        C.Fields.push_back({from, C.Scratch.size() - from, true});
+    };
+    qsizetype pos = begin;
+    while (pos < n) {
+        if (text[pos] == '"') {
+            qsizetype i = pos + 1;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            const qsizetype end = i < n ? i + 1 : n;  // closing quote included
+            add(pos, end);
+            const qsizetype d = FindDelimiter(text, end, n, T.DelimiterBytes);
+            pos = d < 0 ? n : d + T.DelimiterBytes.size();
+        } else {
+            const qsizetype d = FindDelimiter(text, pos, n, T.DelimiterBytes);
+            if (d < 0) {
+                add(pos, n);
+                pos = n;
+            } else {
+                add(pos, d);
+                pos = d + T.DelimiterBytes.size();
+                if (pos == n) add(n, n);
+            }
+        }
+    }
+}
+
 void ParseRow(CsvCursor& C, const CsvTable& T, int Row) {
     if (C.ParsedRow == Row) return;
     C.ParsedRow = Row;
     if (Row < 0 || size_t(Row) >= C.Data->Rows.size()) {
-        C.Fields.Clear();
+        C.Fields.clear();
         return;
     }
-    const Span& s = C.Data->Rows[size_t(Row)];
-    SplitDelimitedText(T.Delimiter, C.Data->Text.mid(s.Start, s.Length), C.Fields);
+    SplitFields(C, T, C.Data->Rows[size_t(Row)]);
 }
 
 int Connect(sqlite3* Db, void*, int Argc, const char* const* Argv, sqlite3_vtab** Out, char** Err) {
@@ -156,6 +270,7 @@ int Connect(sqlite3* Db, void*, int Argc, const char* const* Argv, sqlite3_vtab*
     table->FileName = ModuleArgument(Argv[3]);
     const QString delimiter = ModuleArgument(Argv[4]);
     table->Delimiter = delimiter.isEmpty() ? QChar(u',') : delimiter[0];
+    if (!table->Delimiter.isSurrogate()) table->DelimiterBytes = QString(table->Delimiter).toUtf8();
     QString schema = QStringLiteral("create table x(");
     for (int i = 5; i < Argc; ++i) {
         if (i > 5) schema += u',';
@@ -224,11 +339,11 @@ int Filter(sqlite3_vtab_cursor* Cur, int IdxNum, const char*, int Argc, sqlite3_
         // The file as it is now, once per statement.
         auto data = std::make_unique<CsvData>();
         QString error;
-        if (!ReadText(t.FileName, TcsvFile::MaxFileSize, data->Text, error)) {
+        if (!ReadUtf8(t.FileName, TcsvFile::MaxFileSize, data->Bytes, error)) {
             SetError(Cur->pVtab, error);
             return SQLITE_ERROR;
         }
-        data->Rows = SplitLines(data->Text);
+        data->Rows = SplitLines(data->Bytes);
         if (!data->Rows.empty()) data->Rows.erase(data->Rows.begin());
         c.Data = std::move(data);
         c.ParsedRow = -1;
@@ -243,8 +358,11 @@ int Filter(sqlite3_vtab_cursor* Cur, int IdxNum, const char*, int Argc, sqlite3_
             d.IndexColumn = column;
             for (int row = 0; row < int(d.Rows.size()); ++row) {
                 ParseRow(c, t, row);
-                if (column < c.Fields.Count() && !c.Fields[column].isEmpty())
-                    d.Index[c.Fields[column].toCaseFolded()].push_back(row);
+                if (size_t(column) >= c.Fields.size()) continue;
+                const Field& f = c.Fields[size_t(column)];
+                if (f.Length > 0)
+                    d.Index[QString::fromUtf8(c.FieldData(f), f.Length).toCaseFolded()].push_back(
+                        row);
             }
         }
         static const std::vector<int> none;
@@ -272,19 +390,19 @@ int Eof(sqlite3_vtab_cursor* C) {
 int Column(sqlite3_vtab_cursor* Cur, sqlite3_context* Ctx, int Col) {
     CsvCursor& c = *CursorOf(Cur);
     ParseRow(c, *TableOf(Cur->pVtab), c.CurrentRow());
-    if (Col < 0 || Col >= c.Fields.Count()) {
+    if (Col < 0 || size_t(Col) >= c.Fields.size()) {
         sqlite3_result_null(Ctx);
         return SQLITE_OK;
     }
-    const QString& field = c.Fields[Col];
+    const Field& field = c.Fields[size_t(Col)];
+    const char* p = c.FieldData(field);
     qint64 number;
-    if (field.isEmpty()) {
+    if (field.Length == 0) {
         sqlite3_result_null(Ctx);
-    } else if (PlainInteger(field, number)) {
+    } else if (PlainInteger(p, field.Length, number)) {
         sqlite3_result_int64(Ctx, number);
     } else {
-        const QByteArray b = field.toUtf8();
-        sqlite3_result_text(Ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(Ctx, p, int(field.Length), SQLITE_TRANSIENT);
     }
     return SQLITE_OK;
 }

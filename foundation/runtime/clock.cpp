@@ -1,7 +1,11 @@
 #include "foundation/runtime/clock.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "foundation/runtime/exceptions.h"
 
@@ -165,6 +169,37 @@ QDateTime DateTimeToQDateTime(TDateTime value) {
         --days;
     }
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest)));
+}
+
+bool FileModDate(const QString& FileName, TDateTime& Time) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(FileName).constData(), &st) != 0) return false;
+    // Qt reports no time for the very start of 1970.
+    if (st.st_mtim.tv_sec == 0 && st.st_mtim.tv_nsec < 1000000) return false;
+    // The zone is read again at most once a second (tzset looks at the
+    // time-zone file on every call; localtime_r alone never does).
+    thread_local int64_t zoneTaken = INT64_MIN;
+    const int64_t tick = int64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    if (zoneTaken == INT64_MIN || tick - zoneTaken >= 1000) {
+        tzset();
+        zoneTaken = tick;
+    }
+    const time_t seconds = st.st_mtim.tv_sec;
+    struct tm local {};
+    if (!localtime_r(&seconds, &local)) return false;
+    const int64_t days =
+        kEpoch.daysTo(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+    if (days < kMinDays || days > kMaxDays) {
+        Time = 0;
+        return true;
+    }
+    const int64_t ms = (int64_t(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+                       st.st_mtim.tv_nsec / 1000000;
+    Time = MsToDateTime(days * kMsPerDay + ms);
+    return true;
 }
 
 TDateTime FileDateToDateTime(const QFileInfo& file) {

@@ -76,3 +76,6 @@ QDateTime DateTimeToQDateTime(TDateTime value);
 // The file's modification time (local). EConvertError when the file does not
 // exist or has no time.
 TDateTime FileDateToDateTime(const QFileInfo& file);
+// The same time from a single stat call (folder scans take it for every
+// file); false when the file cannot be looked at.
+bool FileModDate(const QString& FileName, TDateTime& Time);

@@ -1,9 +1,20 @@
 #include "foundation/runtime/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 bool IsValidUtf8(const char* data, qsizetype size) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     qsizetype i = 0;
     while (i < size) {
+        // Plain ASCII eight bytes at a time.
+        while (i + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL) break;
+            i += 8;
+        }
+        if (i >= size) break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;

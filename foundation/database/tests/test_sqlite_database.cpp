@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "foundation/services/app_log.h"
+#include "foundation/database/csv_virtual_table.h"
 #include "foundation/database/jet_sql.h"
 #include "foundation/database/sqlite_database.h"
 #include "foundation/lists/string_list.h"
@@ -270,6 +271,54 @@ TEST_F(AccessDbTest, LinkedTextTableReadsTheCurrentFile) {
     EXPECT_EQ(Db.ExecSQL("select * from PeopleImport"), -1);
     EXPECT_TRUE(Db.LastError().contains("people.csv"));
     EXPECT_FALSE(Db.LinkTextTable(Dir.path(), "none.csv", "NoneImport"));
+}
+
+// Field rules of linked files under every delimiter and encoding: each
+// case is one file; the rows come back as typed values joined with "|".
+TEST_F(AccessDbTest, LinkedTextTableFieldsByDelimiterAndEncoding) {
+    struct Case {
+        const char* Name;
+        QChar Delimiter;
+        QByteArray Bytes;
+        QStringList Rows;  // type:value per column, "|" between columns
+    };
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const std::vector<Case> cases = {
+        {"semicolon", u';', "a;b;c\n x ;\"1;2\";-7\n\"q\"\"q\"tail;007;\n;;\n",
+         {"text:x|text:1;2|integer:-7", "text:q\"q|text:007|null:", "null:|null:|null:"}},
+        {"utf-8 with two marks", u',', bom + bom + "a,b\r\n\xC3\xA9t\xC3\xA9,12345678901234567890\r\n",
+         {"text:\u00e9t\u00e9|text:12345678901234567890"}},
+        {"windows-1252", u',', "a,b\n\xE9t\xE9,\x80 \x93x\x94\n",
+         {"text:\u00e9t\u00e9|text:\u20ac \u201cx\u201d"}},
+        {"section sign in utf-8", QChar(0xA7), "a\xC2\xA7" "b\n1\xC2\xA7\xC3\xA9\xC2\xA7\n",
+         {"integer:1|text:\u00e9"}},
+        {"section sign in windows-1252", QChar(0xA7), "a\xA7" "b\n-0\xA7\xE9\xA7z\n",
+         {"text:-0|text:\u00e9"}},
+        {"tab, short and long rows", u'\t', "a\tb\tc\n1\n\t\t\t\"x\n+2\t\"\"\t3\t4\n",
+         {"integer:1|null:|null:", "null:|null:|null:", "text:+2|null:|integer:3"}},
+        {"control characters and blank lines", u',', "a,b\r\r\n\x01 v \x02,\" w \"\r\r\n",
+         {"text:v|text: w "}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QString file = QStringLiteral("f%1.csv").arg(i), table = QStringLiteral("F%1").arg(i);
+        ASSERT_TRUE(WriteFileBytes(Dir.filePath(file), c.Bytes)) << c.Name;
+        ASSERT_TRUE(Db.LinkTextTable(Dir.path(), file, table, c.Delimiter))
+            << c.Name << ": " << Db.LastError().toStdString();
+        QStringList columns;
+        QString error;
+        ASSERT_TRUE(ReadCsvHeader(Dir.filePath(file), c.Delimiter, columns, error)) << c.Name;
+        QStringList parts;
+        for (const QString& column : columns)
+            parts << QStringLiteral("typeof(%1)||':'||coalesce(%1,'')").arg(column);
+        auto query = Db.CreateQuery();
+        query->SetSQL(QStringLiteral("select %1 from %2 order by rowid")
+                          .arg(parts.join(QStringLiteral("||'|'||")), table));
+        ASSERT_TRUE(query->Open()) << c.Name << ": " << Db.LastError().toStdString();
+        QStringList rows;
+        for (; !query->Eof(); query->Next()) rows << query->FieldAsString(0);
+        EXPECT_EQ(rows, c.Rows) << c.Name;
+    }
 }
 
 TEST_F(AccessDbTest, LinkedTextTableJoinsByLookup) {

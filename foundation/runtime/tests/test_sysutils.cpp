@@ -1,6 +1,8 @@
 // Runtime routines: number text both ways, half-to-even Round, TDateTime
 // encoding and parsing, and the replaceable clock.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/sysutils.h"
+#include "testsupport/test_support.h"
 
 namespace {
 
@@ -380,6 +383,44 @@ TEST(Clock, FileDateToDateTime) {
     f.close();
     EXPECT_DOUBLE_EQ(FileDateToDateTime(QFileInfo(name)), At(2009, 7, 5, 14, 3, 9, 45));
     EXPECT_THROW(FileDateToDateTime(QFileInfo(dir.filePath("missing.dat"))), EConvertError);
+    TDateTime time = -1;
+    EXPECT_FALSE(FileModDate(dir.filePath("missing.dat"), time));
+    EXPECT_EQ(time, -1);
+}
+
+// The scan's one-call file time equals FileDateToDateTime in zones with
+// summer time and odd offsets, on both sides of their changes.
+TEST(Clock, FileModDateIsFileDateToDateTime) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath("a.mp3");
+    ASSERT_TRUE(testsupport::WriteFileBytes(name, "x"));
+    const QByteArray oldTz = qgetenv("TZ");
+    for (const char* zone : {"UTC", "Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe"}) {
+        qputenv("TZ", zone);
+        tzset();
+        QThread::msleep(1100);  // the zone is read again after a second
+        for (const qint64 utcMs : {qint64(1700000000123), qint64(1688000000999), qint64(0),
+                                   qint64(-86400000LL * 365 * 30 + 7), qint64(1711846800000)}) {
+            const qint64 seconds = utcMs >= 0 ? utcMs / 1000 : -((-utcMs + 999) / 1000);
+            const timespec times[2] = {{time_t(seconds), long(utcMs - seconds * 1000) * 1000000},
+                                       {time_t(seconds), long(utcMs - seconds * 1000) * 1000000}};
+            ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, 0), 0);
+            TDateTime time = -1;
+            if (utcMs == 0) {  // no time at all
+                EXPECT_FALSE(FileModDate(name, time)) << zone;
+                EXPECT_THROW(FileDateToDateTime(QFileInfo(name)), EConvertError);
+                continue;
+            }
+            ASSERT_TRUE(FileModDate(name, time)) << zone;
+            EXPECT_DOUBLE_EQ(time, FileDateToDateTime(QFileInfo(name))) << zone << " " << utcMs;
+        }
+    }
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
 }
 
 }  // namespace
