@@ -276,6 +276,10 @@ int CmdGallery(const QStringList& args) {
         {"TnewPNGScrollbar_mid.png", 620, 420, "TnewPNGScrollbar: in the middle", [](Tsheet& s) { PngScrollbarSheet(s, 1); }},
         {"TnewPNGScrollbar_max.png", 620, 420, "TnewPNGScrollbar: at the maximum", [](Tsheet& s) { PngScrollbarSheet(s, 2); }},
         {"TnewPNGScrollbar_dragging.png", 620, 420, "TnewPNGScrollbar: thumb dragged", [](Tsheet& s) { PngScrollbarSheet(s, 3); }},
+        {"TfrmNewBaseSkinForm_buttons.png", 1232, 660, "TfrmNewBaseSkinForm: the button sets",
+         SkinFormButtonsSheet},
+        {"TfrmNewBaseSkinForm_dimmed.png", 792, 590, "TfrmNewBaseSkinForm: over the dimmed main window",
+         SkinFormDimmedSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

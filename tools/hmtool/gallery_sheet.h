@@ -77,3 +77,6 @@ void JaxoBitmapSheet(Tsheet& S);
 void PngButtonSheet(Tsheet& S, int State);
 void PngPanelSheet(Tsheet& S);
 void PngScrollbarSheet(Tsheet& S, int State);
+// The skinned dialogs (gallery_skin_forms.cpp).
+void SkinFormButtonsSheet(Tsheet& S);
+void SkinFormDimmedSheet(Tsheet& S);
