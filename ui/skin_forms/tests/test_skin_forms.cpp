@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "skin/new_audio_tag_globals.h"
@@ -456,4 +457,68 @@ TEST(SkinFrame, ActivityClimbsToTheOutermostFrameFirst) {
     lone.SetOnUserActivity([&](TframeBASESkin* Sender, int) { order.push_back(Sender); });
     lone.NotifyUserActivity(1);
     EXPECT_EQ(order, (std::vector<TframeBASESkin*>{&lone}));
+}
+
+namespace {
+
+// A dialog whose content fails to build.
+class TfailingForm : public TfrmNewBaseSkinForm {
+public:
+    explicit TfailingForm(QWidget* Owner) : TfrmNewBaseSkinForm(Owner) { Made = this; }
+    void PopulateContent() override { throw std::runtime_error("no content"); }
+    static inline QPointer<TfrmNewBaseSkinForm> Made;
+};
+
+// A dialog that accepts only once allowed, and closes on a non-modal accept.
+class TcheckedForm : public TfrmNewBaseSkinForm {
+public:
+    using TfrmNewBaseSkinForm::TfrmNewBaseSkinForm;
+    bool AllowAccept = false;
+    bool CloseOnAccept() override { return true; }
+    void QueryAccept(bool& Allow) override { Allow = AllowAccept; }
+};
+
+}  // namespace
+
+TEST_F(TformFixture, AnErrorStillReleasesTheTemporaryForm) {
+    Options.SetAlwaysNewInstance(true);
+    EXPECT_THROW(ShowSkinForm<TfailingForm>(&Options, Cache), std::runtime_error);
+    EXPECT_TRUE(TfailingForm::Made.isNull());
+    EXPECT_TRUE(Cache.isNull());  // a new instance never fills the cache
+}
+
+TEST_F(TformFixture, ARefusedAcceptLeavesResultAtMinusOne) {
+    Soon([&] {
+        auto* form = static_cast<TcheckedForm*>(Cache.data());
+        form->btnOK()->Click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(Options.Result, -1);
+        EXPECT_FALSE(form->Accepted());
+        form->AllowAccept = true;
+        form->btnOK()->Click();
+    });
+    EXPECT_TRUE(ShowSkinForm<TcheckedForm>(&Options, Cache));
+    EXPECT_EQ(Options.Result, 1);
+}
+
+TEST(SkinForm, GlobalsChangeReskinsTheFooterAndHeader) {
+    CreateAudioTagGlobals();
+    {
+        TfrmNewBaseSkinForm form;
+        TnewBaseSkinFormOptions o;
+        o.SetCaption("Sizes");
+        form.SetOptions(&o);
+        TaudioTagGlobals* globals = GetAudioTagGlobals();
+        globals->BeginUpdate();
+        globals->SetButtonHeight(64);
+        EXPECT_EQ(form.btnOK()->height(), 54);
+        globals->EndUpdate();
+        EXPECT_EQ(form.pnlFooter()->height(),
+                  SkinFormFooterHeight(form.pnlFooter()->GetEdgeHeight(), 64));
+        EXPECT_EQ(form.pnlHeader()->height(), 48);
+        EXPECT_EQ(form.btnOK()->height(), 64);
+        EXPECT_EQ(form.btnClose()->isHidden(), true);
+        form.ResetState();
+    }
+    FreeAudioTagGlobals();
 }
