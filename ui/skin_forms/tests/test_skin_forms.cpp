@@ -11,6 +11,7 @@
 
 #include "skin/new_audio_tag_globals.h"
 #include "skin/skin_form_layout.h"
+#include "skin/skin_settings.h"
 #include "skin/tests/fake_tick_clock.h"
 #include "ui/new_html_label.h"
 #include "ui/png_skin/png_button.h"
@@ -521,4 +522,25 @@ TEST(SkinForm, GlobalsChangeReskinsTheFooterAndHeader) {
         form.ResetState();
     }
     FreeAudioTagGlobals();
+}
+
+TEST(SkinForm, TakesTheSkinsImagesAndColoursByName) {
+    TskinSettings& skin = GetSkinSettings();
+    TfrmNewBaseSkinForm form;
+    QImage cross(36, 12, QImage::Format_ARGB32);
+    cross.fill(Qt::red);
+    skin.BeginUpdate();
+    skin.ColorList()->SetColor("GLOBAL.WINDOWTITLE", RGB(10, 20, 30));
+    skin.ColorList()->SetColor("global.panel", RGB(40, 50, 60));
+    skin.ImageList()->GetOrAdd("Global.WindowClose")->SetPicture(cross);
+    skin.EndUpdate();  // the form re-skins on the settings' change
+    EXPECT_EQ(form.pnlHeader()->Color(), RGB(10, 20, 30));
+    EXPECT_EQ(form.pnlBody()->Color(), RGB(40, 50, 60));
+    EXPECT_EQ(form.pnlFooter()->Color(), RGB(40, 50, 60));
+    EXPECT_EQ(form.btnClose()->Glyphs().GetGraphic().size(), QSize(36, 12));
+    EXPECT_EQ(form.btnMaximize()->Glyphs().GetGraphic().width(), 6 * 24);  // built in
+    skin.BeginUpdate();
+    skin.ColorList()->Clear();
+    skin.ImageList()->Clear();
+    skin.EndUpdate();
 }
