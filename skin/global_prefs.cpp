@@ -7,6 +7,7 @@
 
 #include "foundation/formats/ini_files.h"
 #include "foundation/runtime/sysutils.h"
+#include "skin/bitmap_container.h"
 
 namespace {
 
@@ -116,6 +117,10 @@ void TglobalPrefs::SetSkinButton(TmySkinButton* Value) {
 
 void TglobalPrefs::SetBitmap(const QImage& Value) {
     Store(FBitmap, Value);
+}
+
+bool TglobalPrefs::HasBitmap(int Index) const {
+    return FBitmapContainer && Index >= 0 && Index < FBitmapContainer->Items().Count();
 }
 
 int TglobalPrefs::GetItemHeight() const {

@@ -16,6 +16,7 @@
 #include "foundation/objects/event_lists.h"
 #include "foundation/objects/qz_classes.h"
 #include "platform/drawing/graphics_types.h"
+#include "skin/default_palette.h"
 
 class TMemIniFile;
 class TfontContainer;
@@ -99,8 +100,9 @@ public:
     bool NoStars() const { return FNoStars; }
     void SetNoStars(bool Value);
 
-    // The button (key) colour and the panel colour of the skin; the skinned
-    // forms recolour themselves from them.
+    // The button (key) colour and the panel colour of the skin (the default
+    // palette's raised surface and surface); the skinned forms recolour
+    // themselves from them.
     TColor KeyColor() const { return FKeyColor; }
     void SetKeyColor(TColor Value);
     TColor ButtonColor() const { return FKeyColor; }
@@ -121,6 +123,8 @@ public:
     void SetSkinButton(TmySkinButton* Value);
     // The key bitmap; owned. Setting it notifies.
     const QImage& Bitmap() const { return FBitmap; }
+    // A bitmap container is set and Index is one of its items.
+    bool HasBitmap(int Index) const;
     void SetBitmap(const QImage& Value);
 
     const TgetItemHeightEvent& OnGetItemHeight() const { return FOnGetItemHeight; }
@@ -154,8 +158,8 @@ private:
     TgetItemHeightEvent FOnGetItemHeight;
     bool FNoStars = false;
     double FKeyWidthRatio = 1.0;
-    TColor FKeyColor = 0;
-    TColor FPanelColor = 0;
+    TColor FKeyColor = DefaultPalette::SurfaceRaised;
+    TColor FPanelColor = DefaultPalette::Surface;
     TlistPaintStyle FListStyle;
 };
 

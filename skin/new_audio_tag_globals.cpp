@@ -10,6 +10,7 @@
 #include "foundation/services/qz_font_list.h"
 #include "foundation/services/utils.h"
 #include "skin/font_container.h"
+#include "skin/skin_settings.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ TaudioTagGlobals::TaudioTagGlobals()
     FUsers->SetCommandGroups(FMasterGroups.get());
 
     TnewMediaDisplayOptions& o = FDisplayOptions;
+    TskinSettings& skin = GetSkinSettings();
+    o.FontList = skin.FontList();
+    o.FormatStrings = skin.FormatStrings();
+    o.FormatStrings2 = skin.FormatStrings();
     o.TextOffset = 4;
     o.SelectionColor = clHighlight;
     o.SelectedTextColor = clHighlightText;

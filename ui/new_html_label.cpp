@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include "platform/drawing/rects.h"
+#include "skin/new_audio_tag_globals.h"
 
 namespace {
 
@@ -30,15 +31,17 @@ void TnewHTMLLabel::SetGlobalLists(TqzFontList* FontList, TqzImageList* Images,
 }
 
 TqzFontList* TnewHTMLLabel::GlobalFontList() {
-    return Globals().FontList;
+    return Globals().FontList ? Globals().FontList : GetSkinSettings().FontList();
 }
 
 TqzImageList* TnewHTMLLabel::GlobalImageList() {
-    return Globals().Images;
+    return Globals().Images ? Globals().Images : GetSkinSettings().ImageList();
 }
 
 TpictureContainer* TnewHTMLLabel::GlobalPictures() {
-    return Globals().Pictures;
+    if (Globals().Pictures) return Globals().Pictures;
+    const TaudioTagGlobals* globals = GetAudioTagGlobals();
+    return globals ? globals->PictureContainer() : nullptr;
 }
 
 void TnewHTMLLabel::SetFont(const TFontData& Value) {
@@ -129,9 +132,9 @@ void TnewHTMLLabel::BuildRows(bool AllowResize) {
     FRows.reset();
     const QString markup = FFontID.isEmpty() ? FCaption : "<" + FFontID + ">" + FCaption;
     FCanvas.SetFont(FFont);
-    TqzFontList* fonts = FFontList ? FFontList : Globals().FontList;
-    TqzImageList* images = FImageList ? FImageList : Globals().Images;
-    TpictureContainer* pictures = FPictures ? FPictures : Globals().Pictures;
+    TqzFontList* fonts = FFontList ? FFontList : GlobalFontList();
+    TqzImageList* images = FImageList ? FImageList : GlobalImageList();
+    TpictureContainer* pictures = FPictures ? FPictures : GlobalPictures();
     FRows =
         BuildHTMLRows(markup, &FCanvas, FAlignH, FAlignV, clBlack, false, fonts, pictures, images);
     FRows->SetUsePathEllipsis(FUsePathEllipsis);

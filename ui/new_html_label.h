@@ -33,7 +33,9 @@ public:
     ~TnewHTMLLabel() override;
 
     // The lists labels use when they have none of their own. Not owned: the
-    // owner sets them back to nullptr before freeing them.
+    // owner sets them back to nullptr before freeing them. Unset, they are
+    // the skin settings' font and image lists and the application globals'
+    // picture container.
     static void SetGlobalLists(TqzFontList* FontList, TqzImageList* Images,
                                TpictureContainer* Pictures);
     static TqzFontList* GlobalFontList();

@@ -17,6 +17,7 @@
 #include "foundation/services/qz_font_list.h"
 #include "platform/virtual_keys.h"
 #include "skin/new_audio_tag_globals.h"
+#include "skin/skin_settings.h"
 
 namespace {
 
@@ -213,7 +214,11 @@ TEST_F(GlobalsTest, AnUpdateBracketTellsTheWindowsOnce) {
 }
 
 TEST_F(GlobalsTest, GetFontFallsBackToDefault) {
-    EXPECT_EQ(FGlobals->GetFont("title"), nullptr);  // no font list yet
+    // The skin's lists at first (the skin has no fonts here).
+    EXPECT_EQ(FGlobals->DisplayOptions().FontList, GetSkinSettings().FontList());
+    EXPECT_EQ(FGlobals->DisplayOptions().FormatStrings, GetSkinSettings().FormatStrings());
+    EXPECT_EQ(FGlobals->DisplayOptions().FormatStrings2, GetSkinSettings().FormatStrings());
+    EXPECT_EQ(FGlobals->GetFont("title"), nullptr);
     TqzFontList fonts;
     FGlobals->DisplayOptions().FontList = &fonts;
     EXPECT_EQ(FGlobals->GetFont("title"), nullptr);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/formats/ini_files.h"
+#include "skin/bitmap_container.h"
 #include "skin/global_prefs.h"
 
 namespace {
@@ -171,4 +172,18 @@ TEST(GlobalPrefs, RemovingOneListenerLeavesTheOthers) {
     EXPECT_EQ(a.Calls, 1);
     EXPECT_EQ(b.Calls, 1);
     EXPECT_EQ(p.ListenerCount(), 0);
+}
+
+TEST(GlobalPrefs, HasBitmapNeedsAContainerAndAnItem) {
+    TglobalPrefs p;
+    EXPECT_FALSE(p.HasBitmap(0));
+    TbitmapContainer container;
+    container.Items().Add();
+    container.Items().Add();
+    p.SetBitmapContainer(&container);
+    EXPECT_TRUE(p.HasBitmap(0));
+    EXPECT_TRUE(p.HasBitmap(1));
+    EXPECT_FALSE(p.HasBitmap(2));
+    EXPECT_FALSE(p.HasBitmap(-1));
+    p.SetBitmapContainer(nullptr);
 }

@@ -283,6 +283,10 @@ int CmdGallery(const QStringList& args) {
         {"TimageColorPanel_styles.png", 1140, 500, "TimageColorPanel and TcustomColorPanel", ColorPanelSheet},
         {"TmyJvColorComboBox_items.png", 1160, 620, "TmyJvColorComboBox: text options and the list",
          ColorComboSheet},
+        {"TfrmNewBaseSkinForm_buttons.png", 1232, 660, "TfrmNewBaseSkinForm: the button sets",
+         SkinFormButtonsSheet},
+        {"TfrmNewBaseSkinForm_dimmed.png", 792, 590, "TfrmNewBaseSkinForm: over the dimmed main window",
+         SkinFormDimmedSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -11,6 +11,7 @@
 #include "skin/bitmap_skin_artwork.h"
 #include "skin/default_artwork.h"
 #include "skin/default_palette.h"
+#include "skin/global_prefs.h"
 #include "skin/zentrova_skin_utils.h"
 #include "tools/hmtool/gallery_sheet.h"
 #include "ui/bitmap_skin/jaxo_bitmap.h"
@@ -18,7 +19,6 @@
 #include "ui/bitmap_skin/my_skin_form.h"
 #include "ui/bitmap_skin/my_skin_panel.h"
 #include "ui/bitmap_skin/my_skin_scroll_bar.h"
-#include "ui/bitmap_skin/skin_form_prefs.h"
 
 using namespace DefaultPalette;
 
@@ -358,8 +358,8 @@ void BaseSkinFormSheet(Tsheet& S) {
     const TColor buttons[] = {Accent, Warning};
     int x = 16;
     for (int i = 0; i < 2; ++i) {
-        TskinFormPrefs::Global().SetPanelColor(panels[i]);
-        TskinFormPrefs::Global().SetButtonColor(buttons[i]);
+        GlobalPrefs().SetPanelColor(panels[i]);
+        GlobalPrefs().SetKeyColor(buttons[i]);
         TfrmBaseSkinForm form;
         form.resize(360, 220);
         form.SetResizable(true);
@@ -383,8 +383,8 @@ void BaseSkinFormSheet(Tsheet& S) {
         p.drawRect(QRect(x + 10, 92, 340, 200));
         x += 390;
     }
-    TskinFormPrefs::Global().SetPanelColor(Surface);
-    TskinFormPrefs::Global().SetButtonColor(SurfaceRaised);
+    GlobalPrefs().SetPanelColor(Surface);
+    GlobalPrefs().SetKeyColor(SurfaceRaised);
     S.Label(QRect(16, 310, 760, 22), "dashed: the 10-pixel sizing edges of a Resizable form", TextSmall, TextDim,
             DT_SINGLELINE);
 }

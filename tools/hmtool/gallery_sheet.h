@@ -84,3 +84,6 @@ void TreeViewSheet(Tsheet& S);
 void PaintRegionGridSheet(Tsheet& S);
 void ColorPanelSheet(Tsheet& S);
 void ColorComboSheet(Tsheet& S);
+// The skinned dialogs (gallery_skin_forms.cpp).
+void SkinFormButtonsSheet(Tsheet& S);
+void SkinFormDimmedSheet(Tsheet& S);

@@ -6,7 +6,7 @@
 #include <QWindow>
 
 #include "ui/bitmap_skin/my_skin_panel.h"
-#include "ui/bitmap_skin/skin_form_prefs.h"
+#include "skin/global_prefs.h"
 
 TmySkinForm::TmySkinForm(QWidget* Parent) : QWidget(Parent) {}
 
@@ -72,13 +72,13 @@ TfrmBaseSkinForm::TfrmBaseSkinForm(QWidget* Parent) : QWidget(Parent, Qt::Window
     FPanel->installEventFilter(this);
     FPanel->setGeometry(rect());
     // FormCreate
-    TskinFormPrefs::Global().AddListener(this, QStringLiteral("ApplyPrefs"), [this] { ApplyPrefs(); });
+    GlobalPrefs().AddChangeEvent(this, &TfrmBaseSkinForm::PrefsChanged);
     ApplyPrefs();
 }
 
 TfrmBaseSkinForm::~TfrmBaseSkinForm() {
     // FormDestroy
-    TskinFormPrefs::Global().RemoveListener(this, QStringLiteral("ApplyPrefs"));
+    GlobalPrefs().RemoveChangeEvent(this, &TfrmBaseSkinForm::PrefsChanged);
 }
 
 namespace {
@@ -93,8 +93,12 @@ TColor CaptionColorOn(TColor Button) {
 
 }  // namespace
 
+void TfrmBaseSkinForm::PrefsChanged(TObject*) {
+    ApplyPrefs();
+}
+
 void TfrmBaseSkinForm::ApplyPrefs() {
-    const TskinFormPrefs& prefs = TskinFormPrefs::Global();
+    const TglobalPrefs& prefs = GlobalPrefs();
     const TColor b = prefs.ButtonColor(), p = prefs.PanelColor();
     SetFormSkinColors(this, b, p, CaptionColorOn(b), DarkenColor(b, 30));
 }

@@ -74,6 +74,8 @@ public:
     // controls take B, P, a caption colour that reads on B (light on dark,
     // dark on light) and checked font colour B darkened by 30 percent.
     void ApplyPrefs();
+    // The preferences' change listener.
+    void PrefsChanged(TObject* Sender);
     // The sizing zone a move of the panel at Point found, and the window
     // edges the last left-button move asked the window system to resize.
     TskinFormHit LastHit() const { return FLastHit; }

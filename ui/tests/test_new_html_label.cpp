@@ -164,3 +164,18 @@ TEST_F(NewHtmlLabel, PicturesOfTheApplication) {
     const QImage img = label.grab().toImage();
     EXPECT_EQ(QColor(img.pixel(6, label.height() / 2)), QColor(Qt::blue));
 }
+
+TEST(NewHtmlLabelGlobals, WithoutListsTheSkinSettingsServe) {
+    TnewHTMLLabel::SetGlobalLists(nullptr, nullptr, nullptr);
+    EXPECT_EQ(TnewHTMLLabel::GlobalFontList(), GetSkinSettings().FontList());
+    EXPECT_EQ(TnewHTMLLabel::GlobalImageList(), GetSkinSettings().ImageList());
+    GetSkinSettings().FontList()->SetFont("global.windowtitle", kTitleFont);
+    QWidget parent;
+    auto* label = new TnewHTMLLabel(&parent);
+    label->SetFont(kLabelFont);
+    label->SetFontID("global.windowtitle");
+    label->SetCaption("Title");
+    const TCanvas title = Measuring(kTitleFont);
+    EXPECT_EQ(label->size(), QSize(title.TextWidth("Title"), title.TextHeight()));
+    GetSkinSettings().FontList()->Clear();
+}

@@ -13,7 +13,7 @@
 #include "ui/bitmap_skin/my_skin_form.h"
 #include "ui/bitmap_skin/my_skin_panel.h"
 #include "ui/bitmap_skin/my_skin_scroll_bar.h"
-#include "ui/bitmap_skin/skin_form_prefs.h"
+#include "skin/global_prefs.h"
 
 namespace {
 
@@ -514,7 +514,7 @@ TEST(BaseSkinForm, ResizesByItsEdgesOnlyWhenResizable) {
 }
 
 TEST(BaseSkinForm, ClosingOneFormKeepsTheOthersListening) {
-    TskinFormPrefs& prefs = TskinFormPrefs::Global();
+    TglobalPrefs& prefs = GlobalPrefs();
     const int before = prefs.ListenerCount();
     auto* first = new TfrmBaseSkinForm;
     TfrmBaseSkinForm second;
@@ -525,15 +525,15 @@ TEST(BaseSkinForm, ClosingOneFormKeepsTheOthersListening) {
     EXPECT_EQ(prefs.ListenerCount(), before + 1);
     const TColor old = prefs.ButtonColor();
     auto* button = new TmySkinButton(second.Panel());
-    prefs.SetButtonColor(clRed);
+    prefs.SetKeyColor(clRed);
     EXPECT_EQ(second.Panel()->SkinColors().Color2(), clRed);
     EXPECT_EQ(button->ButtonSkinColors().Color1(), clRed);
     EXPECT_EQ(button->CheckedFontColor(), DarkenColor(clRed, 30));
     // Captions stay readable: light on a dark button, dark on a light one.
     EXPECT_EQ(button->Font().Color, DefaultPalette::Text);
-    prefs.SetButtonColor(clYellow);
+    prefs.SetKeyColor(clYellow);
     EXPECT_EQ(button->Font().Color, DefaultPalette::Background);
-    prefs.SetButtonColor(old);
+    prefs.SetKeyColor(old);
 }
 
 // ---- TjaxoBitmap ---------------------------------------------------------------
