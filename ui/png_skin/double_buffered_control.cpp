@@ -171,6 +171,7 @@ void TcustomDoubleBufferedControl::PaintBuffer(QPainter&, int) {}
 void TcustomDoubleBufferedControl::PaintOverlay(QPainter&) {}
 
 void TcustomDoubleBufferedControl::RenderBuffers() {
+    if (FUpdateCount == 0) PrepareRender();
     FBuffers.SetSize(width(), height());
     if (FUpdateCount > 0) return;
     const bool seeThrough = FTransparent && BufferedAncestor();

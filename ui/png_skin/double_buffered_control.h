@@ -130,7 +130,10 @@ public:
                          const QRect& Rect);
 
 protected:
-    // Overridables, in the order a render calls them.
+    // Overridables, in the order a render calls them. PrepareRender runs
+    // before any buffer is painted: work that may change the buffers
+    // (their count, the control's size) belongs there, never in the painters.
+    virtual void PrepareRender() {}
     virtual void PaintBufferBackground(QPainter& Canvas, int Index);
     virtual void PaintBuffer(QPainter& Canvas, int Index);
     // On the window, after the state buffer, every paint.

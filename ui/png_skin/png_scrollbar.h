@@ -73,6 +73,7 @@ public:
 protected:
     void SkinImageChanged() override;
     void ColorChanged() override;
+    void PrepareRender() override { EnsureSkin(); }
     void PaintBuffer(QPainter& Canvas, int Index) override;
     void PaintOverlay(QPainter& Canvas) override;
     void DoApplySkin(TskinSettings& Settings) override;

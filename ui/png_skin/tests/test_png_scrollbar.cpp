@@ -133,3 +133,26 @@ TEST(PngScrollbar, DisablingWhileHeldLetsGo) {
     clock.Advance(1000);
     EXPECT_EQ(w.Bar->Position(), 1);
 }
+
+namespace {
+QStringList gWarnings;
+void KeepWarnings(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+    if (Type != QtDebugMsg && Type != QtInfoMsg) gWarnings << Text;
+}
+}  // namespace
+
+// A skin cut during the first paint may change the number of buffers; it is
+// cut before any buffer is painted, so no pixmap is freed under its painter.
+TEST(PngScrollbar, FirstPaintCutsTheSkinBeforePainting) {
+    QWidget top;
+    top.resize(300, 300);
+    auto* bar = new TnewPNGScrollbar(&top);
+    bar->setGeometry(10, 10, 48, 200);
+    gWarnings.clear();
+    const QtMessageHandler old = qInstallMessageHandler(KeepWarnings);
+    const QImage shot = top.grab().toImage();
+    qInstallMessageHandler(old);
+    EXPECT_TRUE(gWarnings.filter("paint device").isEmpty()) << gWarnings.join("\n").toStdString();
+    EXPECT_EQ(bar->Buffers().BufferCount(), 4);
+    EXPECT_FALSE(shot.isNull());
+}
