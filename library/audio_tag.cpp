@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundation/formats/file_names.h"
+#include "foundation/lists/string_list.h"
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
-#include "foundation/lists/string_list.h"
 #include "foundation/services/utils.h"
 #include "library/genres.h"
 #include "platform/dialog_service.h"
@@ -172,7 +172,13 @@ void SetCDROMDrives(const QStringList& Folders) {
 }
 
 bool IsOnCDROMDrive(const QString& FileName) {
-    for (const QString& drive : CDROMDrives())
+    std::unique_lock<std::mutex> g(Settings().Lock);
+    if (!Settings().DrivesKnown) {
+        g.unlock();
+        CDROMDrives();
+        g.lock();
+    }
+    for (const QString& drive : Settings().CDROMDrives)
         if (FileName.startsWith(drive)) return true;
     return false;
 }
@@ -217,8 +223,7 @@ const char* const kTagDisplayFormatNames[12] = {
     "tdfTitle",
 };
 
-TaudioTag::TaudioTag(TComponent* AOwner)
-    : TComponent(AOwner), FDiscoverDate(Now()) {}
+TaudioTag::TaudioTag(TComponent* AOwner) : TComponent(AOwner), FDiscoverDate(Now()) {}
 
 TaudioTag::~TaudioTag() = default;
 
@@ -470,8 +475,7 @@ void TaudioTag::CopyTo(TaudioTag& Target) const {
     Target.FDiscoverDate = FDiscoverDate;
     Target.FStatsEntry = FStatsEntry;
     if (FExtraFields || Target.FExtraFields) CopyLines(ExtraFields(), Target.ExtraFields());
-    if (FRunTimeValues || Target.FRunTimeValues)
-        CopyLines(RunTimeValues(), Target.RunTimeValues());
+    if (FRunTimeValues || Target.FRunTimeValues) CopyLines(RunTimeValues(), Target.RunTimeValues());
 }
 
 TaudioTagPtr TaudioTag::Clone() const {
@@ -587,9 +591,10 @@ void TaudioTag::FillFromTaggerRecord(const TtaggerRecordRef& Ref) {
     const bool fileRead = !Ref.FileMissing();
     FTagType = fileRead && record->GetTagType ? TaggerText(record->GetTagType()) : QString();
 
-    const int32_t count = fileRead && record->GetExtraFieldCount && record->GetExtraField
-                              ? std::clamp(record->GetExtraFieldCount(), int32_t(0), kMaxExtraFields)
-                              : 0;
+    const int32_t count =
+        fileRead && record->GetExtraFieldCount && record->GetExtraField
+            ? std::clamp(record->GetExtraFieldCount(), int32_t(0), kMaxExtraFields)
+            : 0;
     if (!FExtraFields && count == 0) return;
     TXMLerStringList& extra = ExtraFields();
     extra.BeginUpdate();
@@ -601,8 +606,7 @@ void TaudioTag::FillFromTaggerRecord(const TtaggerRecordRef& Ref) {
             name[0] = 0;
             value[0] = 0;
             int32_t isText = 1;
-            record->GetExtraField(i, name.data(), name.size(), value.data(), value.size(),
-                                  &isText);
+            record->GetExtraField(i, name.data(), name.size(), value.data(), value.size(), &isText);
             name.back() = 0;
             value.back() = 0;
             extra.Add(TaggerText(name.data()) + "=" + TaggerText(value.data()));

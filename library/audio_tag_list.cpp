@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "foundation/lists/qz_comparer.h"
-#include "foundation/runtime/random_source.h"
 #include "foundation/lists/string_list.h"
+#include "foundation/runtime/random_source.h"
 #include "foundation/runtime/sysutils.h"
 
 // ---- Comparing tags --------------------------------------------------------
@@ -257,19 +257,21 @@ void TaudioTagList::ProcessChange() {
         Changed();
         if (FMaxExceeded) {
             FMaxExceeded = false;
-            if (FOnMaxExceeded) FOnMaxExceeded(this);
+            if (FEvents && FEvents->OnMaxExceeded) FEvents->OnMaxExceeded(this);
         }
     }
     FSortJustDone = false;
 }
 
 void TaudioTagList::Changed() {
-    if (FOnChange) FOnChange(this);
-    FChangeListeners.Notify(this);
+    if (FEvents) {
+        if (FEvents->OnChange) FEvents->OnChange(this);
+        FEvents->ChangeListeners.Notify(this);
+    }
 }
 
 void TaudioTagList::DoBeforeChange() {
-    if (FOnBeforeChange) FOnBeforeChange(this);
+    if (FEvents && FEvents->OnBeforeChange) FEvents->OnBeforeChange(this);
 }
 
 TrandomPointerList& TaudioTagList::PlayOrder() {
@@ -303,6 +305,11 @@ int TaudioTagList::GetArtistCount() const {
     QSet<QString> artists;
     for (const TaudioTagPtr& t : FItems) artists.insert(UpperCase(t->Artist()));
     return int(artists.size());
+}
+
+const TaudioTagList::Tevents& TaudioTagList::NoEvents() {
+    static const Tevents none;
+    return none;
 }
 
 void TaudioTagList::NoteAdded(const TaudioTagPtr& Tag) {
@@ -470,13 +477,13 @@ void TaudioTagList::SetActive(bool Value) {
     if (Value == FActive) return;
     FActive = Value;
     if (Value && IsResetOnActivate()) FPlayPosition = 0;
-    if (FOnActiveChanged) FOnActiveChanged(this);
+    if (FEvents && FEvents->OnActiveChanged) FEvents->OnActiveChanged(this);
 }
 
 void TaudioTagList::SetPlayMode(TaudioTagListModes Value) {
     if (Value == FPlayMode) return;
     FPlayMode = Value;
-    if (FOnModeChanged) FOnModeChanged(this);
+    if (FEvents && FEvents->OnModeChanged) FEvents->OnModeChanged(this);
 }
 
 void TaudioTagList::SetLoop(bool Flag) {
@@ -579,14 +586,14 @@ void TaudioTagList::SetSortType(TaudioTagSortType Value) {
 // ---- Progress events
 
 void TaudioTagList::DoListProcessStart(const QString& Text) {
-    if (FOnListProcessStart) FOnListProcessStart(this, Text);
+    if (FEvents && FEvents->OnListProcessStart) FEvents->OnListProcessStart(this, Text);
 }
 
 void TaudioTagList::DoListProcess(int Position, int Count, const TaudioTagPtr& Tag) {
-    if (FOnListProcess && Position % FListProcessFactor == 0)
-        FOnListProcess(this, Position, Count, Tag);
+    if (FEvents && FEvents->OnListProcess && Position % FListProcessFactor == 0)
+        Ev().OnListProcess(this, Position, Count, Tag);
 }
 
 void TaudioTagList::DoListProcessFinished() {
-    if (FOnListProcessFinished) FOnListProcessFinished(this);
+    if (FEvents && FEvents->OnListProcessFinished) FEvents->OnListProcessFinished(this);
 }

@@ -153,33 +153,35 @@ public:
     void SetOverrideTagInfo(bool Value) { FOverrideTagInfo = Value; }
 
     // ---- Events
-    const TNotifyEvent& OnChange() const { return FOnChange; }
-    void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
-    const TaudioTagListProcessEvent& OnListProcess() const { return FOnListProcess; }
+    const TNotifyEvent& OnChange() const { return Ev().OnChange; }
+    void SetOnChange(TNotifyEvent Handler) { Events().OnChange = std::move(Handler); }
+    const TaudioTagListProcessEvent& OnListProcess() const { return Ev().OnListProcess; }
     void SetOnListProcess(TaudioTagListProcessEvent Handler) {
-        FOnListProcess = std::move(Handler);
+        Events().OnListProcess = std::move(Handler);
     }
-    const TNotifyEvent& OnListProcessFinished() const { return FOnListProcessFinished; }
+    const TNotifyEvent& OnListProcessFinished() const { return Ev().OnListProcessFinished; }
     void SetOnListProcessFinished(TNotifyEvent Handler) {
-        FOnListProcessFinished = std::move(Handler);
+        Events().OnListProcessFinished = std::move(Handler);
     }
-    const TaudioTagListProcessStartEvent& OnListProcessStart() const { return FOnListProcessStart; }
+    const TaudioTagListProcessStartEvent& OnListProcessStart() const {
+        return Ev().OnListProcessStart;
+    }
     void SetOnListProcessStart(TaudioTagListProcessStartEvent Handler) {
-        FOnListProcessStart = std::move(Handler);
+        Events().OnListProcessStart = std::move(Handler);
     }
-    const TdirProcessEvent& OnDirProcess() const { return FOnDirProcess; }
-    void SetOnDirProcess(TdirProcessEvent Handler) { FOnDirProcess = std::move(Handler); }
-    const TNotifyEvent& OnMaxExceeded() const { return FOnMaxExceeded; }
-    void SetOnMaxExceeded(TNotifyEvent Handler) { FOnMaxExceeded = std::move(Handler); }
-    const TtagFoundEvent& OnTagFound() const { return FOnTagFound; }
-    void SetOnTagFound(TtagFoundEvent Handler) { FOnTagFound = std::move(Handler); }
-    const TNotifyEvent& OnActiveChanged() const { return FOnActiveChanged; }
-    void SetOnActiveChanged(TNotifyEvent Handler) { FOnActiveChanged = std::move(Handler); }
-    const TNotifyEvent& OnModeChanged() const { return FOnModeChanged; }
-    void SetOnModeChanged(TNotifyEvent Handler) { FOnModeChanged = std::move(Handler); }
-    const TNotifyEvent& OnBeforeChange() const { return FOnBeforeChange; }
-    void SetOnBeforeChange(TNotifyEvent Handler) { FOnBeforeChange = std::move(Handler); }
-    TnotifyEventList& ChangeListeners() { return FChangeListeners; }
+    const TdirProcessEvent& OnDirProcess() const { return Ev().OnDirProcess; }
+    void SetOnDirProcess(TdirProcessEvent Handler) { Events().OnDirProcess = std::move(Handler); }
+    const TNotifyEvent& OnMaxExceeded() const { return Ev().OnMaxExceeded; }
+    void SetOnMaxExceeded(TNotifyEvent Handler) { Events().OnMaxExceeded = std::move(Handler); }
+    const TtagFoundEvent& OnTagFound() const { return Ev().OnTagFound; }
+    void SetOnTagFound(TtagFoundEvent Handler) { Events().OnTagFound = std::move(Handler); }
+    const TNotifyEvent& OnActiveChanged() const { return Ev().OnActiveChanged; }
+    void SetOnActiveChanged(TNotifyEvent Handler) { Events().OnActiveChanged = std::move(Handler); }
+    const TNotifyEvent& OnModeChanged() const { return Ev().OnModeChanged; }
+    void SetOnModeChanged(TNotifyEvent Handler) { Events().OnModeChanged = std::move(Handler); }
+    const TNotifyEvent& OnBeforeChange() const { return Ev().OnBeforeChange; }
+    void SetOnBeforeChange(TNotifyEvent Handler) { Events().OnBeforeChange = std::move(Handler); }
+    TnotifyEventList& ChangeListeners() { return Events().ChangeListeners; }
 
     // ---- Other fields
     const std::vector<TaudioTagPtr>& Items() const { return FItems; }
@@ -370,7 +372,8 @@ public:
     // position in the stream). A playlist file named by the header that
     // exists, with a FileLookup set, gives the tags instead (LoadM3U) and the
     // records are skipped. False for a wrong magic or a damaged stream.
-    bool LoadFromBinaryStream(TbinaryReader& Stream, bool Append = false, QChar DriveLetter = QChar());
+    bool LoadFromBinaryStream(TbinaryReader& Stream, bool Append = false,
+                              QChar DriveLetter = QChar());
     // An empty name shows "No File Supplied". Written through a temporary
     // file (DataSize := bytes written); false (logged) when it failed.
     bool SaveToFile(const QString& FileName);
@@ -390,7 +393,8 @@ public:
     void LoadM3U(const QString& FileName, bool Append);
     // Writes the list as an M3U playlist (see the .cpp); Filename :=
     // FileName. False (logged) when the file could not be written.
-    bool ExportM3U(const QString& FileName, bool AppendToExisting, bool AddDummyEntry, bool Extended);
+    bool ExportM3U(const QString& FileName, bool AppendToExisting, bool AddDummyEntry,
+                   bool Extended);
     // Writes the list as CSV rows after a header line (or after the file's
     // lines with Append), each ending in PlaylistName. False (logged) when
     // the file could not be written.
@@ -426,7 +430,7 @@ private:
     void DoSort(bool Reorder);
 
     bool FActive = false;
-    QString FDataFileName = "zentrova.zbf";
+    QString FDataFileName = QStringLiteral("zentrova.zbf");
     TtagDisplayFormat FDisplayFormat = tdfArtistTitle;
     TaudioTagListModes FPlayMode = ModeBit(lmLoop);
     QString FFilename;
@@ -440,9 +444,9 @@ private:
     QString FInternalTitle;
     int32_t FListProcessFactor = 1;
     bool FUseAudioFileMask = false;
-    QString FAudioFileMask = "%t - %a - %n";
+    QString FAudioFileMask = QStringLiteral("%t - %a - %n");
     bool FUseVideoFileMask = true;
-    QString FVideoFileMask = "%t";
+    QString FVideoFileMask = QStringLiteral("%t");
     bool FAlbumFromParentFolder = true;
     bool FArtistFromParentFolder = true;
     uint32_t FMediaSupportLevel = 0xFFFFFFFFu;
@@ -471,16 +475,27 @@ private:
     TStringList* FFileLookup = nullptr;
     TStringList* FFileIndex = nullptr;
     QString FLogFile;
-    TnotifyEventList FChangeListeners;
-    TNotifyEvent FOnChange;
-    TaudioTagListProcessEvent FOnListProcess;
-    TNotifyEvent FOnListProcessFinished;
-    TaudioTagListProcessStartEvent FOnListProcessStart;
-    TdirProcessEvent FOnDirProcess;
-    TNotifyEvent FOnMaxExceeded;
-    TtagFoundEvent FOnTagFound;
-    TNotifyEvent FOnActiveChanged;
-    TNotifyEvent FOnModeChanged;
-    TNotifyEvent FOnBeforeChange;
+    // Handlers and listeners, made when the first is set (most lists of a
+    // library never have any).
+    struct Tevents {
+        TnotifyEventList ChangeListeners;
+        TNotifyEvent OnChange;
+        TaudioTagListProcessEvent OnListProcess;
+        TNotifyEvent OnListProcessFinished;
+        TaudioTagListProcessStartEvent OnListProcessStart;
+        TdirProcessEvent OnDirProcess;
+        TNotifyEvent OnMaxExceeded;
+        TtagFoundEvent OnTagFound;
+        TNotifyEvent OnActiveChanged;
+        TNotifyEvent OnModeChanged;
+        TNotifyEvent OnBeforeChange;
+    };
+    static const Tevents& NoEvents();
+    const Tevents& Ev() const { return FEvents ? *FEvents : NoEvents(); }
+    Tevents& Events() {
+        if (!FEvents) FEvents = std::make_unique<Tevents>();
+        return *FEvents;
+    }
+    std::unique_ptr<Tevents> FEvents;
     mutable std::shared_ptr<const void> FLifeToken;  // see LifeToken
 };

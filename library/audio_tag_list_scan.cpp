@@ -14,13 +14,13 @@
 #include <limits>
 
 #include "foundation/formats/file_names.h"
-#include "foundation/services/app_log.h"
+#include "foundation/lists/string_list.h"
 #include "foundation/runtime/clock.h"
 #include "foundation/runtime/delphi_format.h"
 #include "foundation/runtime/exceptions.h"
 #include "foundation/runtime/log.h"
-#include "foundation/lists/string_list.h"
 #include "foundation/runtime/sysutils.h"
+#include "foundation/services/app_log.h"
 #include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
 
@@ -264,7 +264,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             TaudioTagList found;  // the folder's new tags
             found.SetFileLookup(FFileLookup);
             found.SetMediaSupportLevel(FMediaSupportLevel);
-            found.SetOnListProcess(FOnListProcess);
+            found.SetOnListProcess(Ev().OnListProcess);
             found.SetUseAudioFileMask(FUseAudioFileMask);
             found.SetUseVideoFileMask(FUseVideoFileMask);
             found.SetArtistFromParentFolder(FArtistFromParentFolder);
@@ -275,7 +275,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             found.SetLogFile(FLogFile);
             found.SetNoShuffle(true);
             if (!KeepExisting) Clear();
-            if (FOnDirProcess) FOnDirProcess(this, path);
+            if (FEvents && FEvents->OnDirProcess) FEvents->OnDirProcess(this, path);
 
             // The cache: the folder's tags by file name, as last saved.
             const QString dataFile = path + FDataFileName;
@@ -283,8 +283,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
             const bool writeCache = FSaveDataFiles && PlainFileName(FDataFileName);
             const bool useCache = writeCache && !ForceRead;
             QHash<QString, TaudioTagPtr> cached;
-            if (writeCache)
-                RemoveStaleTemporaryFiles(path, {"." + FDataFileName});
+            if (writeCache) RemoveStaleTemporaryFiles(path, {"." + FDataFileName});
             if (useCache && FileExists(dataFile)) {
                 std::vector<TaudioTagPtr> tags;
                 LoadCacheFile(dataFile, tags);
@@ -335,7 +334,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
                             LogTo(FLogFile, "ERROR reading file: " + full);
                         }
                         stale = true;
-                        if (FOnTagFound) FOnTagFound(this, true, tag);
+                        if (FEvents && FEvents->OnTagFound) FEvents->OnTagFound(this, true, tag);
                     } else if (!unchanged) {
                         stale = true;
                     }
@@ -347,7 +346,7 @@ void TaudioTagList::ScanFolder(const QString& Folder, bool KeepExisting, TString
                     tag = found.AddFile(full);
                     if (tag) {
                         stale = true;
-                        if (FOnTagFound) FOnTagFound(this, false, tag);
+                        if (FEvents && FEvents->OnTagFound) FEvents->OnTagFound(this, false, tag);
                     } else if (fromCache) {
                         stale = true;  // listed, but no longer readable
                     }
@@ -439,7 +438,8 @@ void TaudioTagList::MergeList(const TaudioTagList& Source, TStringList* Lookup) 
                 source->CopyTo(*held);
             else
                 AddTag(source->Clone());
-            if (FOnTagFound) FOnTagFound(this, false, held ? held : source);
+            if (FEvents && FEvents->OnTagFound)
+                FEvents->OnTagFound(this, false, held ? held : source);
             DoListProcess(i + 1, n, held ? held : source);
         }
     } catch (...) {
