@@ -21,22 +21,36 @@ void TframeListTreeSettings::Set(uint8_t& Field, uint8_t Value) {
     Changed();
 }
 
-void TframeListTreeSettings::SetDragScroll(bool Value) { Set(FDragScroll, Value); }
+void TframeListTreeSettings::SetDragScroll(bool Value) {
+    Set(FDragScroll, Value);
+}
 void TframeListTreeSettings::SetScrollButtonSize(int Value) {
     Set(FScrollButtonSize, std::clamp(Value, 10, 100));
 }
-void TframeListTreeSettings::SetShowScrollButtons(bool Value) { Set(FShowScrollButtons, Value); }
-void TframeListTreeSettings::SetScrollBarKind(uint8_t Value) { Set(FScrollBarKind, Value); }
+void TframeListTreeSettings::SetShowScrollButtons(bool Value) {
+    Set(FShowScrollButtons, Value);
+}
+void TframeListTreeSettings::SetScrollBarKind(uint8_t Value) {
+    Set(FScrollBarKind, Value);
+}
 void TframeListTreeSettings::SetDefaultItemSize(int Value) {
     Set(FDefaultItemSize, std::min(Value, 100));
 }
-void TframeListTreeSettings::SetBackgroundAlignV(uint8_t Value) { Set(FBackgroundAlignV, Value); }
-void TframeListTreeSettings::SetBackgroundAlignH(uint8_t Value) { Set(FBackgroundAlignH, Value); }
+void TframeListTreeSettings::SetBackgroundAlignV(uint8_t Value) {
+    Set(FBackgroundAlignV, Value);
+}
+void TframeListTreeSettings::SetBackgroundAlignH(uint8_t Value) {
+    Set(FBackgroundAlignH, Value);
+}
 void TframeListTreeSettings::SetAnimateScrollStepPercentage(int Value) {
     Set(FAnimateStep, std::clamp(Value, 1, 100));
 }
-void TframeListTreeSettings::SetDragScrollAutoPage(bool Value) { Set(FDragScrollAutoPage, Value); }
-void TframeListTreeSettings::SetAnimateScroll(bool Value) { Set(FAnimateScroll, Value); }
+void TframeListTreeSettings::SetDragScrollAutoPage(bool Value) {
+    Set(FDragScrollAutoPage, Value);
+}
+void TframeListTreeSettings::SetAnimateScroll(bool Value) {
+    Set(FAnimateScroll, Value);
+}
 void TframeListTreeSettings::SetDragScrollAutoPageTimeout(int Value) {
     Set(FAutoPageTimeout, std::clamp(Value, 100, 1000));
 }
@@ -49,7 +63,9 @@ void TframeListTreeSettings::SetDragScrollAutoPageDelta(int Value) {
 void TframeListTreeSettings::SetDragAnimateInterval(int Value) {
     Set(FDragAnimateInterval, std::clamp(Value, 1, 250));
 }
-void TframeListTreeSettings::SetClearButtonImages(bool Value) { Set(FClearButtonImages, Value); }
+void TframeListTreeSettings::SetClearButtonImages(bool Value) {
+    Set(FClearButtonImages, Value);
+}
 
 void TframeListTreeSettings::Assign(const TframeListTreeSettings& Source) {
     BeginUpdate();
@@ -83,8 +99,12 @@ namespace {
 bool gStartup = false;
 }
 
-bool ListTreeStartup() { return gStartup; }
-void SetListTreeStartup(bool Value) { gStartup = Value; }
+bool ListTreeStartup() {
+    return gStartup;
+}
+void SetListTreeStartup(bool Value) {
+    gStartup = Value;
+}
 
 void RegisterListFonts() {
     TqzFontList* fonts = GetSkinSettings().FontList();

@@ -277,8 +277,12 @@ int TtreeDisplayerModel::GetViewExtent() const {
     return (FLayout == TtreeLayout2::tlHorizontal ? FWidth : FHeight) - FDefaultItemSize;
 }
 
-int TtreeDisplayerModel::MaxScrollTop() const { return std::max(0, FContentHeight - FHeight); }
-int TtreeDisplayerModel::MaxScrollLeft() const { return std::max(0, FContentWidth - FWidth); }
+int TtreeDisplayerModel::MaxScrollTop() const {
+    return std::max(0, FContentHeight - FHeight);
+}
+int TtreeDisplayerModel::MaxScrollLeft() const {
+    return std::max(0, FContentWidth - FWidth);
+}
 
 int TtreeDisplayerModel::ScrollOffset() const {
     return FLayout == TtreeLayout2::tlHorizontal ? FScrollLeft : FScrollTop;
@@ -373,7 +377,9 @@ TnodeBounds TtreeDisplayerModel::NodeRectAtPos(int X, int Y) const {
     return {-1, -1, -1, -1};
 }
 
-void TtreeDisplayerModel::UpdateFirstPainted() { FFirstPainted = std::max(0, IndexAtPos(1, 1)); }
+void TtreeDisplayerModel::UpdateFirstPainted() {
+    FFirstPainted = std::max(0, IndexAtPos(1, 1));
+}
 
 std::vector<TtreeDisplayerModel::TpaintedNode> TtreeDisplayerModel::PaintedNodes() const {
     std::vector<TpaintedNode> out;
@@ -512,7 +518,9 @@ void TtreeDisplayerModel::TimerTick() {
     FStepFraction += FAnimateStep / 100.0;
 }
 
-void TtreeDisplayerModel::ResetSamples() { FSamples.fill({}); }
+void TtreeDisplayerModel::ResetSamples() {
+    FSamples.fill({});
+}
 
 void TtreeDisplayerModel::TakeSample(int X, int Y) {
     std::rotate(FSamples.begin(), FSamples.begin() + 1, FSamples.end());
@@ -547,8 +555,8 @@ void TtreeDisplayerModel::MouseDown(int X, int Y, TtreeShift Shift, bool Left) {
     FLeftDown = Left;
     TnewTreenode2* node = NodeAtPos(X, Y);
     if (node && node->Selected) node->PressedWhileSelected = true;
-    const bool clickOnOff = MultiSelect && MultiSelectMode ==
-                                               TtreeDisplayerMultiSelectMode::msmClickOnClickOff;
+    const bool clickOnOff =
+        MultiSelect && MultiSelectMode == TtreeDisplayerMultiSelectMode::msmClickOnClickOff;
     if (AlwaysActOnSelectionChange || node != FCurrent || clickOnOff) Select(node, Shift, true);
     bool changed = false;
     if (Left) {
@@ -708,14 +716,31 @@ bool TtreeDisplayerModel::KeyDown(int Key, TtreeShift Shift) {
     const int cur = GetSelectedIndex();
     const bool vertical = FLayout == TtreeLayout2::tlVertical;
     switch (Key) {
-    case VK_PRIOR: SelectPage(false, Shift); return true;
-    case VK_NEXT: SelectPage(true, Shift); return true;
-    case VK_HOME: SelectKeyTarget(0, Shift); return true;
-    case VK_END: SelectKeyTarget(VisibleCount() - 1, Shift); return true;
-    case VK_LEFT: SelectKeyTarget(cur + (vertical ? -1 : -FRowsColumns), Shift); return true;
-    case VK_RIGHT: SelectKeyTarget(cur + (vertical ? 1 : FRowsColumns), Shift); return true;
-    case VK_UP: SelectKeyTarget(cur + (vertical ? -FRowsColumns : -1), Shift); return true;
-    case VK_DOWN: SelectKeyTarget(cur + (vertical ? FRowsColumns : 1), Shift); return true;
-    default: return false;
+        case VK_PRIOR:
+            SelectPage(false, Shift);
+            return true;
+        case VK_NEXT:
+            SelectPage(true, Shift);
+            return true;
+        case VK_HOME:
+            SelectKeyTarget(0, Shift);
+            return true;
+        case VK_END:
+            SelectKeyTarget(VisibleCount() - 1, Shift);
+            return true;
+        case VK_LEFT:
+            SelectKeyTarget(cur + (vertical ? -1 : -FRowsColumns), Shift);
+            return true;
+        case VK_RIGHT:
+            SelectKeyTarget(cur + (vertical ? 1 : FRowsColumns), Shift);
+            return true;
+        case VK_UP:
+            SelectKeyTarget(cur + (vertical ? -FRowsColumns : -1), Shift);
+            return true;
+        case VK_DOWN:
+            SelectKeyTarget(cur + (vertical ? FRowsColumns : 1), Shift);
+            return true;
+        default:
+            return false;
     }
 }

@@ -43,8 +43,8 @@ void FrameListTreeSheet(Tsheet& S) {
         s.SetShowScrollButtons(true);
         s.AlternateRowColor = SurfaceRaised;
         s.EndUpdate();
-        frame.SetGlassScrollBarAlways(true);
-        frame.SetCaption(QString("<b>%1</b>").arg(c.Caption));
+        frame.SetGlassScrollBarAlways(c.Kind == sbkGlass);
+        frame.SetCaption(c.Caption);
         frame.SetLayout(c.Layout);
         frame.tvMain()->Model().SetRowsColumns(c.RowsColumns);
         frame.resize(c.Size);

@@ -20,9 +20,12 @@ TEST(FrameListTreeSettings, DefaultsAndSetterBounds) {
         int In, Out;
     };
     const Tcase cases[] = {
-        {&TframeListTreeSettings::SetScrollButtonSize, &TframeListTreeSettings::ScrollButtonSize, 5, 10},
-        {&TframeListTreeSettings::SetScrollButtonSize, &TframeListTreeSettings::ScrollButtonSize, 500, 100},
-        {&TframeListTreeSettings::SetDefaultItemSize, &TframeListTreeSettings::DefaultItemSize, 150, 100},
+        {&TframeListTreeSettings::SetScrollButtonSize, &TframeListTreeSettings::ScrollButtonSize, 5,
+         10},
+        {&TframeListTreeSettings::SetScrollButtonSize, &TframeListTreeSettings::ScrollButtonSize,
+         500, 100},
+        {&TframeListTreeSettings::SetDefaultItemSize, &TframeListTreeSettings::DefaultItemSize, 150,
+         100},
         {&TframeListTreeSettings::SetAnimateScrollStepPercentage,
          &TframeListTreeSettings::AnimateScrollStepPercentage, 0, 1},
         {&TframeListTreeSettings::SetDragScrollAutoPageTimeout,

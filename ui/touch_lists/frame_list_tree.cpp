@@ -63,8 +63,6 @@ TnewPNGButton* MakeButton(QWidget* Parent, const char* Name, TpngGlyph Glyph) {
     b->SetColor(DefaultPalette::SurfaceRaised);
     b->SkinImage().SetImageID(QStringLiteral("List.ScrollButton"));
     b->Glyphs().SetDefaultImage(MakePngGlyph(Glyph));
-    b->SetGlyphHasDownImages(false);
-    b->SetGlyphHasDisabledImages(false);
     b->EndUpdate();
     return b;
 }
@@ -74,7 +72,8 @@ TnewPNGScrollbar* MakeBar(QWidget* Parent, const char* Name, TpsbLayout Layout, 
     s->setObjectName(QLatin1String(Name));
     s->BeginUpdate();
     s->SetLayout(Layout);
-    if (Thickness != 48) s->SkinImage().SetDefaultImage(MakePngScrollbarSkin(Layout, Thickness, 48));
+    if (Thickness != 48)
+        s->SkinImage().SetDefaultImage(MakePngScrollbarSkin(Layout, Thickness, 48));
     s->SetShowButtons(Thickness >= 48);
     s->EndUpdate();
     s->EnsureSkin();
@@ -85,8 +84,8 @@ TnewPNGScrollbar* MakeBar(QWidget* Parent, const char* Name, TpsbLayout Layout, 
 
 TframeListTree::TframeListTree(QWidget* Parent) : TframeBASESkin(Parent) {
     setObjectName(QStringLiteral("frameListTree"));
-    FpnlListCaption = MakePanel(this, "pnlListCaption", "List.CaptionBackground",
-                                DefaultPalette::SurfaceRaised);
+    FpnlListCaption =
+        MakePanel(this, "pnlListCaption", "List.CaptionBackground", DefaultPalette::SurfaceRaised);
     FlblListCaption = new TnewHTMLLabel(FpnlListCaption);
     FlblListCaption->setObjectName(QStringLiteral("lblListCaption"));
     FlblListCaption->SetFontID(QStringLiteral("list.caption"));
@@ -95,8 +94,10 @@ TframeListTree::TframeListTree(QWidget* Parent) : TframeBASESkin(Parent) {
     FpnlList->SetTileDraw(true);
 
     FpnlScrollUp = MakePanel(FpnlList, "pnlScrollUp", "List.ScrollPanel", DefaultPalette::Surface);
-    FpnlScrollDown = MakePanel(FpnlList, "pnlScrollDown", "List.ScrollPanel", DefaultPalette::Surface);
-    FpnlScrollLeft = MakePanel(FpnlList, "pnlScrollLeft", "List.ScrollPanel", DefaultPalette::Surface);
+    FpnlScrollDown =
+        MakePanel(FpnlList, "pnlScrollDown", "List.ScrollPanel", DefaultPalette::Surface);
+    FpnlScrollLeft =
+        MakePanel(FpnlList, "pnlScrollLeft", "List.ScrollPanel", DefaultPalette::Surface);
     FpnlScrollRight =
         MakePanel(FpnlList, "pnlScrollRight", "List.ScrollPanel", DefaultPalette::Surface);
     FbtnScrollUp = MakeButton(FpnlScrollUp, "btnScrollUp", pgUp);
@@ -206,7 +207,9 @@ void TframeListTree::SettingsChanged(TObject* Sender) {
     ApplySettings(Sender == &FOwnSettings ? FOwnSettings : GetGlobalListSettings());
 }
 
-void TframeListTree::GlobalsChanged(TObject*) { FtvMain->InvalidateBuffers(); }
+void TframeListTree::GlobalsChanged(TObject*) {
+    FtvMain->InvalidateBuffers();
+}
 
 void TframeListTree::SetItemSize(int Value) {
     FItemSize = Value;
@@ -283,25 +286,35 @@ void TframeListTree::SetShowCaption(bool Value) {
     FShowCaption = Value;
     LayoutControls();
 }
-void TframeListTree::SetCaption(const QString& Value) { FlblListCaption->SetCaption(Value); }
+void TframeListTree::SetCaption(const QString& Value) {
+    FlblListCaption->SetCaption(Value);
+}
 
 const TframeListTreeScrollbarSet& TframeListTree::ActiveSet() const {
     return FtvMain->Model().Layout() == TtreeLayout2::tlHorizontal ? FHSet : FVSet;
 }
 
-bool TframeListTree::CanScroll() const { return FtvMain->Model().MaxScrollOffset() > 0; }
+bool TframeListTree::CanScroll() const {
+    return FtvMain->Model().MaxScrollOffset() > 0;
+}
 
 void TframeListTree::UpdateScrollBars() {
     const auto& set = ActiveSet();
     const bool any = CanScroll() || !FHideScrollBarWhenIdle;
-    for (TnewPNGScrollbar* b : FAllBars) b->hide();
-    if (FShowScrollBar && any) {
-        if (FScrollBarKind == sbkSmall) set.Small->show();
-        if (FScrollBarKind == sbkLarge) set.Large->show();
+    bool changed = false;
+    for (TnewPNGScrollbar* b : {FsbarLargeV, FsbarSmallV, FsbarLargeH, FsbarSmallH}) {
+        const bool show = FShowScrollBar && any &&
+                          ((b == set.Small && FScrollBarKind == sbkSmall) ||
+                           (b == set.Large && FScrollBarKind == sbkLarge));
+        if (b->isVisibleTo(FpnlList) == show) continue;
+        b->setVisible(show);
+        changed = true;
     }
     SyncScrollBars();
     UpdateGlassBar();
     FtvMain->update();
+    // A bar that comes or goes changes the nodes' area.
+    if (changed && !FLayingOut) LayoutControls();
 }
 
 void TframeListTree::UpdateGlassBar() {
@@ -345,16 +358,23 @@ int TframeListTree::GetScrollBarWidth() const {
 
 void TframeListTree::UpdateScrollButtons() {
     const bool vertical = FtvMain->Model().Layout() == TtreeLayout2::tlVertical;
-    const bool show = (FShowStepButtons || FShowPageButtons) &&
-                      (CanScroll() || !FHideScrollButtonsWhenIdle);
-    FpnlScrollUp->setVisible(show && vertical);
-    FpnlScrollDown->setVisible(show && vertical);
-    FpnlScrollLeft->setVisible(show && !vertical);
-    FpnlScrollRight->setVisible(show && !vertical);
+    const bool show =
+        (FShowStepButtons || FShowPageButtons) && (CanScroll() || !FHideScrollButtonsWhenIdle);
+    bool changed = false;
+    auto set = [&](QWidget* W, bool Visible) {
+        if (W->isVisibleTo(W->parentWidget()) == Visible) return;
+        W->setVisible(Visible);
+        changed = true;
+    };
+    set(FpnlScrollUp, show && vertical);
+    set(FpnlScrollDown, show && vertical);
+    set(FpnlScrollLeft, show && !vertical);
+    set(FpnlScrollRight, show && !vertical);
     for (TnewPNGButton* b : {FbtnPageUp, FbtnPageDown, FbtnPageLeft, FbtnPageRight})
-        b->setVisible(FShowPageButtons);
+        set(b, FShowPageButtons);
     for (TnewPNGButton* b : {FbtnScrollUp, FbtnScrollDown, FbtnScrollLeft, FbtnScrollRight})
-        b->setVisible(FShowStepButtons);
+        set(b, FShowStepButtons);
+    if (changed && !FLayingOut) LayoutControls();
 }
 
 void TframeListTree::LayoutButtonPanel(TnewPNGPanel* Panel, TnewPNGButton* Step,
@@ -376,6 +396,8 @@ void TframeListTree::LayoutButtonPanel(TnewPNGPanel* Panel, TnewPNGButton* Step,
 }
 
 void TframeListTree::LayoutControls() {
+    if (FLayingOut) return;
+    FLayingOut = true;
     UpdateScrollButtons();
     // Bars first decide their visibility on the current view.
     UpdateScrollBars();
@@ -422,9 +444,14 @@ void TframeListTree::LayoutControls() {
                              FtvMain->height());
     FsbarGlassH->setGeometry(0, FtvMain->height() - FsbarGlassH->height(), FtvMain->width(),
                              FsbarGlassH->height());
-    // The new view may change what there is to scroll.
-    UpdateScrollButtons();
+    FLayingOut = false;
     UpdateButtons();
+    // The new area may change what there is to scroll (settles in one more pass).
+    if (++FLayoutDepth < 3) {
+        UpdateScrollButtons();
+        UpdateScrollBars();
+    }
+    --FLayoutDepth;
 }
 
 void TframeListTree::UpdateButtons() {
@@ -490,7 +517,9 @@ void TframeListTree::FillSelectedNamesValues(
         if (n->Selected) List.emplace_back(n->Text, n->Value);
 }
 
-QString TframeListTree::GetNodeText(TnewTreenode2* Node) const { return Node->GetText(); }
+QString TframeListTree::GetNodeText(TnewTreenode2* Node) const {
+    return Node->GetText();
+}
 
 QRect TframeListTree::AdjustNodeRect(const QRect& R) const {
     const auto& set = ActiveSet();

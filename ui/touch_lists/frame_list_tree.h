@@ -127,8 +127,8 @@ public:
     void EndSkinUpdate() override;
 
 protected:
-    virtual void DrawNode(QObject* Sender, TnewTreenode2* Node, QPainter& Canvas,
-                          const QRect& R, bool ModItem);
+    virtual void DrawNode(QObject* Sender, TnewTreenode2* Node, QPainter& Canvas, const QRect& R,
+                          bool ModItem);
     virtual QRect AdjustNodeRect(const QRect& R) const;
     virtual QString GetNodeText(TnewTreenode2* Node) const;
     void resizeEvent(QResizeEvent* Event) override;
@@ -170,6 +170,8 @@ private:
     bool FGlassScrollBarAlways = false;
     bool FShowCaption = true;
     bool FSyncing = false;
+    bool FLayingOut = false;
+    int FLayoutDepth = 0;
     TColor FFlashColor = RGB(0xB0, 0x60, 0x60);
     bool FListeningGlobals = false;
 

@@ -105,8 +105,8 @@ void TtreeDisplayer2::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TtreeDisplayer2::wheelEvent(QWheelEvent* Event) {
-    const int delta = Event->angleDelta().y() != 0 ? Event->angleDelta().y()
-                                                   : Event->angleDelta().x();
+    const int delta =
+        Event->angleDelta().y() != 0 ? Event->angleDelta().y() : Event->angleDelta().x();
     if (delta != 0) FModel.MouseWheel(delta);
     Event->accept();
 }

@@ -51,8 +51,8 @@ private:
 
     TtreeDisplayerModel FModel;
     TdrawNodeEvent FOnDrawNode;
-    TnotifyEvent FOnScroll, FOnInstantScroll, FOnSelectionChange, FOnClick, FOnDblClick,
-        FOnResize, FOnMouseUp;
+    TnotifyEvent FOnScroll, FOnInstantScroll, FOnSelectionChange, FOnClick, FOnDblClick, FOnResize,
+        FOnMouseUp;
     bool FScrollPosted = false;
     bool FSelectionPosted = false;
     bool FPressed = false;

@@ -168,6 +168,23 @@ TEST(FrameListTree, IdleBarsButtonsItemSizeAndClamps) {
     EXPECT_EQ(m.ScrollTop(), 100);
 }
 
+TEST(FrameListTree, BarComesWhenTheListOutgrowsTheView) {
+    TglobalGuard guard;
+    GetGlobalListSettings().SetScrollBarKind(sbkLarge);
+    TframeListTree f;
+    f.resize(300, 400);
+    f.show();
+    Fill(*f.tvMain(), 3);
+    EXPECT_FALSE(f.sbarLargeV()->isVisibleTo(&f));
+    EXPECT_EQ(f.tvMain()->width(), 300);
+    Fill(*f.tvMain(), 100);
+    EXPECT_TRUE(WaitFor([&] { return f.sbarLargeV()->isVisibleTo(&f); }));
+    EXPECT_EQ(f.tvMain()->width(), 300 - f.sbarLargeV()->width());
+    f.tvMain()->Root()->Clear();
+    EXPECT_TRUE(WaitFor([&] { return !f.sbarLargeV()->isVisibleTo(&f); }));
+    EXPECT_EQ(f.tvMain()->width(), 300);
+}
+
 TEST(FrameListTree, SelectionValuesDoubleClickAndDragImage) {
     TglobalGuard guard;
     TframeListTree f;
