@@ -278,6 +278,7 @@ int CmdGallery(const QStringList& args) {
         {"TnewPNGScrollbar_dragging.png", 620, 420, "TnewPNGScrollbar: thumb dragged", [](Tsheet& s) { PngScrollbarSheet(s, 3); }},
         {"TjaxoListBox_rows.png", 1000, 580, "TjaxoListBox: track rows by state", TouchListSheet},
         {"TjaxoTreeView_rows.png", 966, 440, "TjaxoTreeView: a library tree", TreeViewSheet},
+        {"TframeListTree_layouts.png", 836, 740, "TframeListTree: list, grid and strip", FrameListTreeSheet},
         {"TpaintRegionContainer_covers.png", 1180, 590, "TpaintRegionContainer: the cover-art grid",
          PaintRegionGridSheet},
         {"TimageColorPanel_styles.png", 1140, 500, "TimageColorPanel and TcustomColorPanel", ColorPanelSheet},

@@ -80,6 +80,8 @@ void PngScrollbarSheet(Tsheet& S, int State);
 // The touch list and the touch tree.
 void TouchListSheet(Tsheet& S);
 void TreeViewSheet(Tsheet& S);
+// The list-tree frame in list, grid and strip layout.
+void FrameListTreeSheet(Tsheet& S);
 // The cover-art grid, the colour panels and the colour combo box.
 void PaintRegionGridSheet(Tsheet& S);
 void ColorPanelSheet(Tsheet& S);
