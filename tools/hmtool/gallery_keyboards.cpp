@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "platform/drawing/fonts.h"
-#include "skin/default_artwork.h"
+#include "skin/bitmap_skin_artwork.h"
+#include "skin/zentrova_skin_utils.h"
 #include "skin/default_palette.h"
 #include "skin/global_prefs.h"
 #include "tools/hmtool/gallery_sheet.h"
@@ -22,7 +23,8 @@ void KeyboardLayoutsSheet(Tsheet& S) {
     // page of mkl5.
     const TmyKeyboardKeyState states[kKeyboardLayoutCount] = {mkksCaps, 0, mkksCtrl, 0, 0, mkksAlt, 0, 0, mkksShift, 0,
                                                               0,        0};
-    const QImage skin = MakeGreyButtonSkin(48);
+    // Up, down and an unused third frame, cut into nine parts.
+    const QImage skin = MakeGreyPanelButtonSkin(3, 32);
     for (int i = 0; i < kKeyboardLayoutCount; ++i) {
         const QRect cell(16 + (i % 3) * 440, 60 + (i / 3) * 250, 420, 236);
         TmyKeyboard k;
@@ -53,8 +55,9 @@ void KeyboardFormSheet(Tsheet& S) {
     GlobalPrefs().SetKeySize(60);
     TfrmKeyboard* f = GetKeyboardForm();
     f->RelayoutKeys();
-    for (int i = 0; i < kKeyboardFormKeyCount; ++i) f->Button(i)->SetDefaultSkinBitmap(MakeGreyButtonSkin(48));
-    f->SetColors(SurfaceRaised, Background);
+    const QImage skin = MakeGreyPlainButtonSkin(48);
+    for (int i = 0; i < kKeyboardFormKeyCount; ++i) f->Button(i)->SetDefaultSkinBitmap(skin);
+    SetFormSkinColors(f, SurfaceRaised, Background, Text, Accent);
     f->resize(f->GetKeyboardWidth(), f->GetKeyboardHeight());
     S.Label(QRect(16, 56, 600, 24), "KeySize 60: Space at x = 420, 120 wide; Clr at (540, 240)", TextSmall, TextDim,
             DT_SINGLELINE);

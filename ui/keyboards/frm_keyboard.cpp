@@ -26,10 +26,8 @@ QPointer<TfrmKeyboard>& KeyboardFormRef() {
     return form;
 }
 
-QString ShownCaption(const char* Caption) {
-    // "&&" shows a single "&".
-    return QString::fromLatin1(Caption).replace(QLatin1String("&&"), QLatin1String("&"));
-}
+// The buttons draw "&&" as a single "&".
+QString ShownCaption(const char* Caption) { return QString::fromLatin1(Caption); }
 
 QImage PrefsBitmap(int Index) {
     TglobalPrefs& prefs = GlobalPrefs();

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "skin/default_artwork.h"
+#include "skin/bitmap_skin_artwork.h"
 #include "skin/global_prefs.h"
 #include "ui/bitmap_skin/my_skin_button.h"
 #include "ui/keyboards/frm_keyboard.h"
@@ -41,7 +41,7 @@ public:
 
 TEST(MyKeyboard, TypesThroughClicksAndPaintsStates) {
     TmyKeyboard k;
-    k.SetKeyImageDefault(MakeGreyButtonSkin(48));
+    k.SetKeyImageDefault(MakeGreyPanelButtonSkin(3, 32));
     k.SetKeyboardLayout(mklStandard);
     k.resize(14 * 30, 5 * 30);
     k.show();
@@ -96,7 +96,7 @@ TEST(KeyboardForm, SharedKeysAtKeySize60) {
     EXPECT_EQ(f->SpaceButton()->geometry(), QRect(420, 240, 120, 60));
     EXPECT_EQ(f->ClearButton()->geometry(), QRect(540, 240, 60, 60));
     EXPECT_EQ(f->Button(39)->Caption(), "<-");  // no glyph among the preference bitmaps
-    EXPECT_EQ(f->Button(5)->Caption(), "&");
+    EXPECT_EQ(f->Button(5)->Caption(), "&&");  // drawn as one "&"
     EXPECT_EQ(f->ButtonCode(48), 0);
     EXPECT_EQ(f->ButtonCode(39), 8);
     EXPECT_EQ(f->GetKeyboardWidth(), 600);
