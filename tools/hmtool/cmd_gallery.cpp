@@ -288,6 +288,9 @@ int CmdGallery(const QStringList& args) {
          SkinFormButtonsSheet},
         {"TfrmNewBaseSkinForm_dimmed.png", 792, 590, "TfrmNewBaseSkinForm: over the dimmed main window",
          SkinFormDimmedSheet},
+        {"TmyKeyboard_layouts.png", 1352, 1070, "TmyKeyboard: the twelve layouts, key classes coloured",
+         KeyboardLayoutsSheet},
+        {"TfrmKeyboard_keys.png", 632, 400, "TfrmKeyboard: the shared keyboard window", KeyboardFormSheet},
     };
     int failures = 0;
     for (const Tpage& page : pages) {

@@ -89,3 +89,6 @@ void ColorComboSheet(Tsheet& S);
 // The skinned dialogs (gallery_skin_forms.cpp).
 void SkinFormButtonsSheet(Tsheet& S);
 void SkinFormDimmedSheet(Tsheet& S);
+// The keyboard layouts and the shared keyboard window (gallery_keyboards.cpp).
+void KeyboardLayoutsSheet(Tsheet& S);
+void KeyboardFormSheet(Tsheet& S);
