@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/silent_reporter.h"
+#include "bench/bench_memory.h"
 #include "foundation/runtime/random_source.h"
 #include "jukebox/jukebox_loader.h"
 #include "jukebox/jukebox_reporter.h"
@@ -18,25 +20,13 @@
 
 namespace {
 
+using bench::ResidentMB;
+
 constexpr int kTracks = 100000;
 
-class TsilentReporter : public IjukeboxReporter {
-public:
-    void ReportError(const QString&, const QString&) override {}
-    void ReportMessage(const QString&) override {}
-    void ReportApplicationError(const QString&, const QString&) override {}
-};
+using bench::TsilentReporter;
 
 TsilentReporter gReporter;
-
-double ResidentMB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 std::unique_ptr<TlocalJukeboxList> NewLibrary(const QString& Folder, bool Indexes) {
     auto l = std::make_unique<TlocalJukeboxList>();

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <map>
 
+#include "bench/silent_reporter.h"
+#include "bench/bench_memory.h"
 #include "foundation/runtime/random_source.h"
 #include "jukebox/jukebox_loader.h"
 #include "jukebox/jukebox_reporter.h"
@@ -27,25 +29,13 @@
 
 namespace {
 
+using bench::ResidentMB;
+
 constexpr int kSizes[] = {10000, 50000, 100000};
 
-class TsilentReporter : public IjukeboxReporter {
-public:
-    void ReportError(const QString&, const QString&) override {}
-    void ReportMessage(const QString&) override {}
-    void ReportApplicationError(const QString&, const QString&) override {}
-};
+using bench::TsilentReporter;
 
 TsilentReporter gReporter;
-
-double ResidentMB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double HeapMB() {
     return double(mallinfo2().uordblks) / (1024.0 * 1024.0);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "bench/bench_memory.h"
 #include "skin/image_getter.h"
 #include "skin/jb_image_cache.h"
 
@@ -44,12 +45,6 @@ const std::vector<QByteArray>& Covers() {
         return out;
     }();
     return covers;
-}
-
-long PeakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 void BM_DecodeAndFit100Covers(benchmark::State& state) {
@@ -124,7 +119,7 @@ void BM_CacheFull(benchmark::State& state) {
         state.counters["cache_MB"] = double(cache.Bytes()) / (1024 * 1024);
         state.counters["entries"] = cache.Count();
     }
-    state.counters["peak_rss_MB"] = double(PeakRssKb()) / 1024;
+    state.counters["peak_rss_MB"] = bench::PeakResidentMB();
 }
 BENCHMARK(BM_CacheFull)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "bench/bench_memory.h"
 #include "foundation/formats/ini_files.h"
 #include "library/audio_tag.h"
 #include "playback/players/gst_player.h"
@@ -19,6 +20,8 @@
 #include "playback/players/tests/media_fixtures.h"
 
 namespace {
+
+using bench::ResidentMB;
 
 void EnsureApp() {
     static int argc = 1;
@@ -108,19 +111,6 @@ void BM_StartLatency(benchmark::State& state) {
     f.Events.OnPlaybackStart = nullptr;
 }
 BENCHMARK(BM_StartLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-// The resident memory of the process in MB (second field of
-// /proc/self/statm, in pages); 0 when it cannot be read.
-double ResidentMB() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    unsigned long long size = 0;
-    unsigned long long resident = 0;
-    const int n = std::fscanf(f, "%llu %llu", &size, &resident);
-    std::fclose(f);
-    if (n != 2) return 0;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // Plays Count tracks of the short file, each started by the host when the
 // one before has finished; false when one of them does not finish.

@@ -9,26 +9,17 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_memory.h"
 #include "foundation/runtime/random_source.h"
 #include "library/audio_tag_list.h"
 #include "library/tag_list_files.h"
 
 namespace {
 
+using bench::PeakResidentMB;
+using bench::ResidentMB;
+
 constexpr int kTracks = 100000;
-
-double ResidentMB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakResidentMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // A library of tags with the values a tagger fills in.
 void FillLibrary(TaudioTagList& list) {
