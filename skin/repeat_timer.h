@@ -1,13 +1,17 @@
 #pragma once
 // TrepeatTimer: fires a callback while something is held, first after one
-// delay and then at another, on the event loop (never a nested loop). Tests
-// switch it to virtual time and move its clock with Advance.
-#include <QTimer>
+// delay and then at another, on the event loop (never a nested loop). It runs
+// on the controls' tick timers (NewTickTimer), so tests drive it with the
+// same fake clock as every other hold-to-repeat control.
 #include <functional>
+#include <memory>
+
+#include "skin/hold_repeat.h"
 
 class TrepeatTimer {
 public:
     explicit TrepeatTimer(std::function<void()> OnFire);
+    ~TrepeatTimer();
     TrepeatTimer(const TrepeatTimer&) = delete;
     TrepeatTimer& operator=(const TrepeatTimer&) = delete;
 
@@ -15,26 +19,16 @@ public:
     // running timer. Delays below 1 ms count as 1.
     void Start(int FirstDelay, int Delay);
     void Stop();
-    bool Active() const { return FActive; }
+    bool Active() const { return FTimer && FTimer->IsActive(); }
     // Takes effect from the next firing.
     void SetDelay(int Delay) { FDelay = Delay < 1 ? 1 : Delay; }
     int Delay() const { return FDelay; }
 
-    // Virtual time: the event loop is no longer used; Advance moves the clock
-    // on by Ms and fires every time that falls due on the way.
-    void SetManual(bool Value);
-    bool Manual() const { return FManual; }
-    void Advance(int Ms);
-
 private:
     void Fire();
-    void Arm(int Ms);
 
     std::function<void()> FOnFire;
-    QTimer FTimer;
-    bool FActive = false;
-    bool FManual = false;
+    // Made at the first start, from the tick-timer factory in force then.
+    std::unique_ptr<ItickTimer> FTimer;
     int FDelay = 1;
-    qint64 FNow = 0;  // virtual time
-    qint64 FDue = 0;
 };

@@ -4,21 +4,24 @@
 #include <QElapsedTimer>
 
 #include "skin/repeat_timer.h"
+#include "skin/tests/fake_tick_clock.h"
 
 TEST(RepeatTimer, FiresAfterTheFirstWaitThenAtTheDelay) {
+    TfakeTickClock clock;
     int fired = 0;
     TrepeatTimer timer([&] { ++fired; });
-    timer.SetManual(true);
     // Held for one second: 500 ms, then every 100 ms.
     timer.Start(500 + 100, 100);
-    for (int t = 0; t < 1000; t += 10) timer.Advance(10);
+    clock.Advance(1000);
     EXPECT_EQ(fired, 5);
     timer.Stop();
-    timer.Advance(1000);
+    clock.Advance(1000);
     EXPECT_EQ(fired, 5);
+    EXPECT_EQ(clock.ActiveTimers(), 0);
 }
 
 TEST(RepeatTimer, CallbackMayStopOrChangeTheDelay) {
+    TfakeTickClock clock;
     int fired = 0;
     TrepeatTimer* self = nullptr;
     TrepeatTimer timer([&] {
@@ -26,9 +29,10 @@ TEST(RepeatTimer, CallbackMayStopOrChangeTheDelay) {
         else self->SetDelay(50);
     });
     self = &timer;
-    timer.SetManual(true);
     timer.Start(100, 100);
-    timer.Advance(1000);
+    clock.Advance(199);
+    EXPECT_EQ(fired, 1);  // at 100; the next comes 50 ms later
+    clock.Advance(1000);
     EXPECT_EQ(fired, 3);
     EXPECT_FALSE(timer.Active());
 }

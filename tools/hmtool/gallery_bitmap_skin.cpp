@@ -300,7 +300,6 @@ void SkinScrollBarSheet(Tsheet& S) {
     for (const Tcase& c : vertical) {
         TmySkinScrollBar bar;
         bar.resize(48, 320);
-        bar.RepeatTimer().SetManual(true);
         bar.SetSkinColors(SurfaceRaised, Background, Text, Text);
         bar.SetNoButton(c.NoButton);
         bar.SetStretchDraw(c.Stretch);
@@ -321,7 +320,6 @@ void SkinScrollBarSheet(Tsheet& S) {
         bar.SetKind(msbHorizontal);
         bar.SetDefaultSkinBitmap(MakeGreyScrollBarSkin(msbHorizontal, 48));
         bar.resize(480, 48);
-        bar.RepeatTimer().SetManual(true);
         bar.SetSkinColors(SurfaceRaised, Background, Text, Text);
         bar.SetPosition(c.Position);
         if (c.Press.x() >= 0) Press(bar, c.Press);

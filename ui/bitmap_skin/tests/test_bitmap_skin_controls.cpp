@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <vector>
 
+#include "skin/tests/fake_tick_clock.h"
 #include "skin/bitmap_skin_artwork.h"
 #include "skin/default_artwork.h"
 #include "ui/bitmap_skin/jaxo_bitmap.h"
@@ -239,20 +240,20 @@ TEST(MySkinButton, StretchButtonBuildsCellsOfItsSize) {
 }
 
 TEST(MySkinButton, TriggerRepeatsWhileHeld) {
+    TfakeTickClock clock;
     TmySkinButton button;
     button.resize(48, 48);
     button.SetIsTriggerButton(true);
     button.SetTriggerDelay(100);
-    button.TriggerTimer().SetManual(true);
     int clicks = 0;
     button.OnClick = [&] { ++clicks; };
     Press(&button, {24, 24});
     ASSERT_TRUE(button.Pressed());
-    for (int t = 0; t < 1000; t += 10) button.TriggerTimer().Advance(10);
+    clock.Advance(1000);
     EXPECT_EQ(clicks, 5);
     Release(&button, {24, 24});
     EXPECT_EQ(clicks, 6);  // the release clicks as ever
-    button.TriggerTimer().Advance(1000);
+    clock.Advance(1000);
     EXPECT_EQ(clicks, 6);
 }
 
@@ -382,9 +383,9 @@ TEST(MySkinMultiButton, StatesPressesAndClicks) {
 // ---- TmySkinScrollBar --------------------------------------------------------
 
 TEST(MySkinScrollBar, HoldingTheDownButtonRepeatsOnATimer) {
+    TfakeTickClock clock;
     TmySkinScrollBar bar;
     bar.resize(48, 300);
-    bar.RepeatTimer().SetManual(true);
     std::vector<int> changes;
     bar.PositionChanged = [&] { changes.push_back(bar.Position()); };
     EXPECT_EQ(bar.SkinWidth(), 48);
@@ -392,14 +393,14 @@ TEST(MySkinScrollBar, HoldingTheDownButtonRepeatsOnATimer) {
     Press(&bar, {24, 276});
     EXPECT_EQ(bar.Model().HitZone(), TskinScrollBarModel::zoDown);
     EXPECT_EQ(bar.Position(), 1);
-    bar.RepeatTimer().Advance(300 + 10 - 1);
+    clock.Advance(300 + 10 - 1);
     EXPECT_EQ(bar.Position(), 1);
-    bar.RepeatTimer().Advance(1);
+    clock.Advance(1);
     EXPECT_EQ(bar.Position(), 2);
-    bar.RepeatTimer().Advance(50);
+    clock.Advance(50);
     EXPECT_EQ(bar.Position(), 7);
     Release(&bar, {24, 276});
-    bar.RepeatTimer().Advance(500);
+    clock.Advance(500);
     EXPECT_EQ(bar.Position(), 7);
     EXPECT_EQ(changes.size(), 7u);
     // The thumb moved with the position: the pressed-cell thumb is no more.
