@@ -56,6 +56,23 @@ TgstPlaybin::Tshared& TakeOver(gpointer Data) {
     return **static_cast<TsharedPtr*>(Data);
 }
 
+// A streaming thread's use of the handed-over state, from TakeOver to the end
+// of the scope. GStreamer frees the state (FreeShared) only after its
+// streaming threads have stopped; the release at the end of each use shows
+// that order to the sanitizer, which cannot see GStreamer's own locks.
+class TsharedUse {
+public:
+    explicit TsharedUse(gpointer Data) : FData(Data), FShared(TakeOver(Data)) {}
+    ~TsharedUse() { SanitizerRelease(FData); }
+    TsharedUse(const TsharedUse&) = delete;
+    TsharedUse& operator=(const TsharedUse&) = delete;
+    TgstPlaybin::Tshared& operator*() const { return FShared; }
+
+private:
+    gpointer FData;
+    TgstPlaybin::Tshared& FShared;
+};
+
 void FreeShared(gpointer Data) {
     SanitizerAcquire(Data);
     delete static_cast<TsharedPtr*>(Data);
@@ -72,7 +89,8 @@ GstBusSyncReply BusSync(GstBus*, GstMessage* Message, gpointer Data) {
         case GST_MESSAGE_BUFFERING:
         case GST_MESSAGE_CLOCK_LOST:
         case GST_MESSAGE_DURATION_CHANGED: {
-            TgstPlaybin::Tshared& shared = TakeOver(Data);
+            const TsharedUse use(Data);
+            TgstPlaybin::Tshared& shared = *use;
             std::lock_guard lock(shared.Lock);
             if (shared.Receiver) {
                 // The event takes over the handler's reference.
@@ -113,7 +131,8 @@ QImage ImageOf(GstSample* Sample) {
 GstFlowReturn Deliver(GstSample* Sample, gpointer Data) {
     QImage image = ImageOf(Sample);
     if (image.isNull()) return GST_FLOW_OK;
-    TgstPlaybin::Tshared& shared = TakeOver(Data);
+    const TsharedUse use(Data);
+    TgstPlaybin::Tshared& shared = *use;
     std::lock_guard lock(shared.Lock);
     shared.Frame = std::move(image);
     shared.HasFrame = true;
